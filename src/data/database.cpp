@@ -1,0 +1,368 @@
+#include "database.h"
+#include "schema.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QUuid>
+
+namespace {
+const QString kConnectionName = QStringLiteral("dorv");
+
+struct SharedState {
+    StoreLocation location;
+    bool configured = false;
+    bool inTransaction = false;
+};
+
+SharedState &state()
+{
+    static SharedState s;
+    return s;
+}
+
+QString driverText(const QSqlError &error)
+{
+    QString text = error.text().trimmed();
+    return text.isEmpty() ? QStringLiteral("unknown database error") : text;
+}
+} // namespace
+
+// ---------------------------------------------------------------- settings
+
+QString Settings::databaseSpec(const QString &commandLineValue)
+{
+    if (!commandLineValue.isEmpty())
+        return commandLineValue;
+    const QString env = qEnvironmentVariable("DORV_DATABASE");
+    if (!env.isEmpty())
+        return env;
+    return QStringLiteral("Dorv.db");
+}
+
+QString Settings::databasePassword()
+{
+    if (qEnvironmentVariableIsSet("DORV_DB_PASSWORD"))
+        return qEnvironmentVariable("DORV_DB_PASSWORD");
+    return QStringLiteral("vomu61403");
+}
+
+QStringList Settings::administratorNames()
+{
+    const QString env = qEnvironmentVariable("DORV_ADMIN_NAMES");
+    if (!env.isEmpty())
+        return env.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return {QStringLiteral("qv"), QStringLiteral("QV")};
+}
+
+// ---------------------------------------------------------------- location
+
+StoreLocation StoreLocation::parse(const QString &text)
+{
+    StoreLocation loc;
+    const QString spec = text.trimmed();
+    if (spec.isEmpty())
+        throw DbError(QStringLiteral("No database was named."));
+    if (spec.startsWith(QLatin1String("postgres://")) || spec.startsWith(QLatin1String("postgresql://"))) {
+        const QUrl url(spec, QUrl::StrictMode);
+        if (!url.isValid())
+            throw DbError(QStringLiteral("Malformed database URL: %1").arg(url.errorString()));
+        loc.dialect = Dialect::PostgreSQL;
+        loc.host = url.host();
+        loc.port = url.port(5432);
+        loc.user = url.userName();
+        loc.password = url.password();
+        loc.databaseName = url.path().mid(1);
+        const QUrlQuery query(url);
+        if (query.hasQueryItem(QStringLiteral("host")))
+            loc.host = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
+        if (loc.host.isEmpty())
+            loc.host = QStringLiteral("localhost");
+        if (loc.databaseName.isEmpty() || loc.databaseName.contains(QLatin1Char('/')))
+            throw DbError(QStringLiteral("The database URL names no database: %1").arg(loc.display()));
+        return loc;
+    }
+    loc.dialect = Dialect::SQLite;
+    loc.file = spec;
+    return loc;
+}
+
+QString StoreLocation::display() const
+{
+    if (dialect == Dialect::SQLite)
+        return QFileInfo(file).absoluteFilePath();
+    return QStringLiteral("postgresql://%1@%2:%3/%4").arg(user, host).arg(port).arg(databaseName);
+}
+
+// ---------------------------------------------------------------- database
+
+void Database::configure(const StoreLocation &location)
+{
+    close();
+    state().location = location;
+    state().configured = true;
+}
+
+bool Database::isConfigured() { return state().configured; }
+StoreLocation Database::location() { return state().location; }
+Dialect Database::dialect() { return state().location.dialect; }
+QString Database::connectionName() { return kConnectionName; }
+
+bool Database::isOpen()
+{
+    return QSqlDatabase::contains(kConnectionName) && QSqlDatabase::database(kConnectionName, false).isOpen();
+}
+
+void Database::close()
+{
+    if (QSqlDatabase::contains(kConnectionName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(kConnectionName, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(kConnectionName);
+    }
+    state().inTransaction = false;
+}
+
+void Database::open(bool createIfMissing)
+{
+    if (!state().configured)
+        throw DbError(QStringLiteral("No database is configured."));
+    if (isOpen())
+        return;
+    const StoreLocation &loc = state().location;
+    if (QSqlDatabase::contains(kConnectionName))
+        QSqlDatabase::removeDatabase(kConnectionName);
+
+    if (loc.dialect == Dialect::SQLite) {
+        const QFileInfo info(loc.file);
+        if (!info.exists() && !createIfMissing)
+            throw DbError(QStringLiteral("Database file not found: %1").arg(info.absoluteFilePath()));
+        if (info.exists() && !info.isFile())
+            throw DbError(QStringLiteral("Not a database file: %1").arg(info.absoluteFilePath()));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnectionName);
+        db.setDatabaseName(loc.file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            const QString text = driverText(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(kConnectionName);
+            throw DbError(QStringLiteral("Cannot open the database file %1: %2").arg(info.absoluteFilePath(), text));
+        }
+        QSqlQuery pragma(db);
+        // A file that is not a database fails here rather than at the first form.
+        if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+            const QString text = driverText(pragma.lastError());
+            pragma = QSqlQuery();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(kConnectionName);
+            throw DbError(QStringLiteral("Cannot open the database file %1: %2").arg(info.absoluteFilePath(), text));
+        }
+        pragma.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    } else {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kConnectionName);
+        db.setHostName(loc.host);
+        db.setPort(loc.port);
+        db.setDatabaseName(loc.databaseName);
+        db.setUserName(loc.user);
+        db.setPassword(loc.password.isEmpty() ? Settings::databasePassword() : loc.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        if (!db.open()) {
+            const QString text = driverText(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(kConnectionName);
+            throw DbError(QStringLiteral("Cannot connect to the database server %1: %2").arg(loc.display(), text));
+        }
+        QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
+    }
+    try {
+        Schema::ensure();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+QSqlDatabase Database::connection()
+{
+    if (!isOpen())
+        open(false);
+    return QSqlDatabase::database(kConnectionName, false);
+}
+
+QSqlQuery Database::prepare(const QString &statement)
+{
+    QSqlQuery query(connection());
+    const QString text = Sql::adapt(statement, dialect());
+    if (!query.prepare(text))
+        throw DbError(QStringLiteral("%1\n[%2]").arg(driverText(query.lastError()), text.simplified()));
+    return query;
+}
+
+void Database::exec(QSqlQuery &query)
+{
+    if (!query.exec())
+        throw DbError(driverText(query.lastError()));
+}
+
+QSqlQuery Database::run(const QString &statement, const QList<QPair<QString, QVariant>> &values)
+{
+    QSqlQuery query = prepare(statement);
+    for (const auto &v : values)
+        query.bindValue(QLatin1Char(':') + v.first, v.second);
+    exec(query);
+    return query;
+}
+
+bool Database::inTransaction() { return state().inTransaction; }
+
+void Database::begin()
+{
+    QSqlDatabase db = connection();
+    if (!db.transaction())
+        throw DbError(driverText(db.lastError()));
+    state().inTransaction = true;
+}
+
+void Database::commit()
+{
+    QSqlDatabase db = connection();
+    state().inTransaction = false;
+    if (!db.commit())
+        throw DbError(driverText(db.lastError()));
+}
+
+void Database::rollback()
+{
+    if (!isOpen()) {
+        state().inTransaction = false;
+        return;
+    }
+    QSqlDatabase db = QSqlDatabase::database(kConnectionName, false);
+    state().inTransaction = false;
+    db.rollback();
+}
+
+void Database::syncIdentity(const QString &table, const QString &keyColumn)
+{
+    if (dialect() != Dialect::PostgreSQL)
+        return; // SQLite's counter follows the largest key by itself
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!name.match(table).hasMatch() || !name.match(keyColumn).hasMatch())
+        throw DbError(QStringLiteral("Invalid table or column name"));
+    QSqlQuery q(connection());
+    const QString text = QStringLiteral(
+        "SELECT setval(pg_get_serial_sequence('%1', '%2'), COALESCE((SELECT MAX(%2) FROM %1), 0) + 1, false)")
+                             .arg(table.toLower(), keyColumn.toLower());
+    if (!q.exec(text))
+        throw DbError(driverText(q.lastError()));
+}
+
+// ---------------------------------------------------------------- transaction
+
+Transaction::Transaction()
+{
+    if (!Database::inTransaction()) {
+        Database::begin();
+        m_owner = true;
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (m_owner && !m_done)
+        Database::rollback();
+}
+
+void Transaction::commit()
+{
+    if (m_owner && !m_done) {
+        m_done = true;
+        Database::commit();
+    }
+}
+
+// ---------------------------------------------------------------- statements
+
+QString Sql::boolLiteral(bool value, Dialect dialect)
+{
+    if (dialect == Dialect::SQLite)
+        return value ? QStringLiteral("1") : QStringLiteral("0");
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString Sql::adapt(const QString &statement, Dialect dialect)
+{
+    // Walk the text outside quoted literals and identifiers.
+    QString out;
+    out.reserve(statement.size() + 16);
+    const qsizetype n = statement.size();
+    qsizetype i = 0;
+    auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    while (i < n) {
+        const QChar c = statement.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (statement.at(j) == c) {
+                    if (j + 1 < n && statement.at(j + 1) == c) { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            out += statement.mid(i, j - i + 1);
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('[')) {
+            const qsizetype close = statement.indexOf(QLatin1Char(']'), i);
+            if (close > i) {
+                const QString name = statement.mid(i + 1, close - i - 1);
+                out += dialect == Dialect::SQLite ? QLatin1Char('[') + name + QLatin1Char(']') : name;
+                i = close + 1;
+                continue;
+            }
+        }
+        if (c == QLatin1Char('/')) {
+            out += QStringLiteral("*1.0/");
+            ++i;
+            continue;
+        }
+        if (isWord(c) && (i == 0 || !isWord(statement.at(i - 1)))) {
+            qsizetype j = i;
+            while (j < n && isWord(statement.at(j)))
+                ++j;
+            const QString word = statement.mid(i, j - i);
+            if (word.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+                out += boolLiteral(true, dialect);
+            else if (word.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+                out += boolLiteral(false, dialect);
+            else
+                out += word;
+            i = j;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+
+    static const QRegularExpression top(QStringLiteral("\\bselect(\\s+distinct)?\\s+top\\s+(\\d+)\\s+"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = top.match(out);
+    if (m.hasMatch()) {
+        const QString limit = m.captured(2);
+        out.replace(m.capturedStart(), m.capturedLength(),
+                    QStringLiteral("select") + m.captured(1) + QLatin1Char(' '));
+        out = out.trimmed();
+        if (out.endsWith(QLatin1Char(';')))
+            out.chop(1);
+        out += QStringLiteral(" limit ") + limit;
+    }
+    return out;
+}

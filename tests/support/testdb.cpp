@@ -1,0 +1,96 @@
+#include "testdb.h"
+#include "shell/passwordhash.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+QString adminConnectionName() { return QStringLiteral("dorv-test-admin"); }
+
+void adminExec(const StoreLocation &server, const QString &statement)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), adminConnectionName());
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setDatabaseName(server.databaseName);
+        db.setUserName(server.user);
+        db.setPassword(server.password);
+        if (!db.open())
+            qFatal("cannot reach the test PostgreSQL server: %s", qPrintable(db.lastError().text()));
+        QSqlQuery q(db);
+        if (!q.exec(statement))
+            qFatal("%s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(adminConnectionName());
+}
+} // namespace
+
+bool TestDb::postgresAvailable() { return !qEnvironmentVariable("DORV_TEST_PG_URL").isEmpty(); }
+
+void TestDb::addStoreRows()
+{
+    QTest::addColumn<int>("dialect");
+    QTest::newRow("sqlite") << int(Dialect::SQLite);
+    if (postgresAvailable())
+        QTest::newRow("postgresql") << int(Dialect::PostgreSQL);
+    else if (qEnvironmentVariableIsSet("CI"))
+        qFatal("CI run without the throwaway PostgreSQL server (DORV_TEST_PG_URL unset)");
+}
+
+Dialect TestDb::currentDialect()
+{
+    return Dialect(*static_cast<int *>(QTest::qData("dialect", qMetaTypeId<int>())));
+}
+
+TestDb::TestDb(Dialect dialect) : m_dialect(dialect)
+{
+    if (dialect == Dialect::SQLite) {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_location.dialect = Dialect::SQLite;
+        m_location.file = m_dir->filePath(QStringLiteral("test.db"));
+    } else {
+        const StoreLocation server = StoreLocation::parse(qEnvironmentVariable("DORV_TEST_PG_URL"));
+        m_pgDatabase = QStringLiteral("dorvt_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+        adminExec(server, QStringLiteral("CREATE DATABASE %1").arg(m_pgDatabase));
+        m_location = server;
+        m_location.databaseName = m_pgDatabase;
+    }
+    Database::configure(m_location);
+    Database::open(true);
+}
+
+TestDb::~TestDb()
+{
+    Database::close();
+    if (!m_pgDatabase.isEmpty()) {
+        const StoreLocation server = StoreLocation::parse(qEnvironmentVariable("DORV_TEST_PG_URL"));
+        adminExec(server, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_pgDatabase));
+    }
+}
+
+int TestDb::insertUser(const QString &userName, const QString &password, const QString &personName,
+                       bool supervisor)
+{
+    QSqlQuery q = Database::run(
+        QStringLiteral("insert into TbPass (UserName, Pass, PersonName, PersonalID, ISSarparast) "
+                       "values (:UserName, :Pass, :PersonName, :PersonalID, :ISSarparast)"),
+        {{QStringLiteral("UserName"), userName},
+         {QStringLiteral("Pass"), PasswordHash::hash(password)},
+         {QStringLiteral("PersonName"), personName},
+         {QStringLiteral("PersonalID"), QString()},
+         {QStringLiteral("ISSarparast"), supervisor}});
+    return scalar(QStringLiteral("select max(IDPass) from TbPass")).toInt();
+}
+
+QVariant TestDb::scalar(const QString &statement, const QList<QPair<QString, QVariant>> &values)
+{
+    QSqlQuery q = Database::run(statement, values);
+    if (!q.next())
+        return {};
+    return q.value(0);
+}

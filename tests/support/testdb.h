@@ -1,0 +1,37 @@
+#pragma once
+// A fresh, empty database per test on each available store, set as the shared
+// connection. PostgreSQL rows are present when the test script started its
+// throwaway server (DORV_TEST_PG_URL); under CI a missing server is a failure.
+
+#include "data/database.h"
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class TestDb {
+public:
+    explicit TestDb(Dialect dialect);
+    ~TestDb();
+    TestDb(const TestDb &) = delete;
+    TestDb &operator=(const TestDb &) = delete;
+
+    Dialect dialect() const { return m_dialect; }
+    StoreLocation location() const { return m_location; }
+
+    // Adds a "dialect" column and one row per available store to a _data table.
+    static void addStoreRows();
+    // The dialect of the current _data row.
+    static Dialect currentDialect();
+    static bool postgresAvailable();
+
+    // Helpers for fixtures.
+    static int insertUser(const QString &userName, const QString &password, const QString &personName,
+                          bool supervisor = false);
+    static QVariant scalar(const QString &statement, const QList<QPair<QString, QVariant>> &values = {});
+
+private:
+    Dialect m_dialect;
+    StoreLocation m_location;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_pgDatabase;
+};
