@@ -1,0 +1,16 @@
+#pragma once
+// The application object: right-to-left Persian look, font stand-ins, and the
+// general error display for any error that no handler caught.
+
+#include <QApplication>
+
+class DorvApplication : public QApplication {
+public:
+    DorvApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // Layout direction, fonts and substitutions; also used by form tests.
+    static void setupLook();
+    // Shows an exception's own text; returns true when it was one we know.
+    static void reportException(std::exception_ptr error);
+};

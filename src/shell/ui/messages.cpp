@@ -1,0 +1,55 @@
+#include "messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace Messages {
+namespace {
+Script *g_script = nullptr;
+
+int showBox(QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, QString(), text, buttons, QApplication::activeWindow());
+    box.setLayoutDirection(Qt::RightToLeft);
+    return box.exec();
+}
+} // namespace
+
+Script::Script() : m_previous(g_script) { g_script = this; }
+Script::~Script() { g_script = m_previous; }
+
+QStringList Script::texts() const
+{
+    QStringList out;
+    for (const Shown &s : shown)
+        out << s.text;
+    return out;
+}
+
+void showMessage(const QString &text)
+{
+    if (g_script) {
+        g_script->shown.append({Shown::Message, text});
+        return;
+    }
+    showBox(QMessageBox::NoIcon, text, QMessageBox::Ok);
+}
+
+bool askYesNo(const QString &text)
+{
+    if (g_script) {
+        g_script->shown.append({Shown::Question, text});
+        return g_script->answers.isEmpty() ? false : g_script->answers.takeFirst();
+    }
+    return showBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void showError(const QString &text)
+{
+    if (g_script) {
+        g_script->shown.append({Shown::Error, text});
+        return;
+    }
+    showBox(QMessageBox::Critical, text, QMessageBox::Ok);
+}
+} // namespace Messages

@@ -1,0 +1,42 @@
+#pragma once
+// Every message box and Yes/No question of the system goes through here, so the
+// texts are shown one way (right to left, one OK button) and tests can record
+// what was shown and script the answers without a real modal box.
+
+#include <QList>
+#include <QString>
+
+namespace Messages {
+// A plain message box with one OK button.
+void showMessage(const QString &text);
+// A question with Yes and No; true for Yes.
+bool askYesNo(const QString &text);
+// The general error display: an error's own text in a message box.
+void showError(const QString &text);
+
+struct Shown {
+    enum Kind { Message, Question, Error };
+    Kind kind;
+    QString text;
+};
+
+// While a Script lives, nothing is shown: every box is recorded in `shown` and
+// each question takes the next of `answers` (No when none is left).
+class Script {
+public:
+    Script();
+    ~Script();
+    Script(const Script &) = delete;
+    Script &operator=(const Script &) = delete;
+
+    QList<Shown> shown;
+    QList<bool> answers;
+
+    QStringList texts() const;
+    QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
+    void clear() { shown.clear(); }
+
+private:
+    Script *m_previous;
+};
+}
