@@ -292,10 +292,12 @@ bool createStandardDays(int standardIdMs, const StandardHeader &header)
 {
     // One transaction: a failure part-way leaves no half year behind, which the
     // "days already exist" check would otherwise refuse to complete for ever.
+    // Prepared before the transaction so that a rollback comes before the
+    // statement is freed (PostgreSQL frees nothing in an aborted transaction).
+    QSqlQuery insert = Database::prepare(kInsertDay);
     Transaction tx;
     if (QryHaveDetayl(standardIdMs))
         return false;
-    QSqlQuery insert = Database::prepare(kInsertDay);
     for (const StandardDay &d : GenerateStandardDays(header)) {
         insert.bindValue(QStringLiteral(":StandardIdMs"), standardIdMs);
         insert.bindValue(QStringLiteral(":Month"), d.Month);
