@@ -123,6 +123,8 @@ bool RecordSet::insert()
 {
     if (!m_canModify)
         return false;
+    if (m_current >= 0 && canLeave && !canLeave())
+        return false;
     if (!checkBrowseMode())
         return false;
     m_currentBeforeInsert = m_current;

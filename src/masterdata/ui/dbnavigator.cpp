@@ -10,21 +10,25 @@ namespace {
 struct ButtonLook {
     DbNavigator::Button which;
     const char *name;
-    const char16_t *glyph; // as seen in a right-to-left window: "first" is at the right
+    // Logical text for right-to-left and left-to-right windows. A right-to-left
+    // window shows these neutral characters reversed, so "|▶" reads "▶|": the
+    // first record is at the right edge.
+    const char16_t *rtl;
+    const char16_t *ltr;
     const char16_t *tip;
 };
 
 const ButtonLook kLooks[] = {
-    {DbNavigator::First, "nbFirst", u"▶|", u"اولين"},
-    {DbNavigator::Prior, "nbPrior", u"▶", u"قبلي"},
-    {DbNavigator::Next, "nbNext", u"◀", u"بعدي"},
-    {DbNavigator::Last, "nbLast", u"|◀", u"آخرين"},
-    {DbNavigator::Insert, "nbInsert", u"+", u"درج"},
-    {DbNavigator::Delete, "nbDelete", u"−", u"حذف"},
-    {DbNavigator::Edit, "nbEdit", u"▲", u"ويرايش"},
-    {DbNavigator::Post, "nbPost", u"✓", u"ثبت"},
-    {DbNavigator::Cancel, "nbCancel", u"✗", u"انصراف"},
-    {DbNavigator::Refresh, "nbRefresh", u"↻", u"بازخواني"},
+    {DbNavigator::First, "nbFirst", u"|▶", u"|◀", u"اولين"},
+    {DbNavigator::Prior, "nbPrior", u"▶", u"◀", u"قبلي"},
+    {DbNavigator::Next, "nbNext", u"◀", u"▶", u"بعدي"},
+    {DbNavigator::Last, "nbLast", u"◀|", u"▶|", u"آخرين"},
+    {DbNavigator::Insert, "nbInsert", u"+", u"+", u"درج"},
+    {DbNavigator::Delete, "nbDelete", u"−", u"−", u"حذف"},
+    {DbNavigator::Edit, "nbEdit", u"▲", u"▲", u"ويرايش"},
+    {DbNavigator::Post, "nbPost", u"✓", u"✓", u"ثبت"},
+    {DbNavigator::Cancel, "nbCancel", u"✗", u"✗", u"انصراف"},
+    {DbNavigator::Refresh, "nbRefresh", u"↻", u"↻", u"بازخواني"},
 };
 } // namespace
 
@@ -39,13 +43,7 @@ DbNavigator::DbNavigator(Buttons visible, QWidget *parent) : QWidget(parent)
         auto *b = new TWSpeedButton(this);
         b->useFormLook();
         b->setObjectName(QString::fromLatin1(look.name));
-        // Left-to-right windows mirror the arrows.
-        QString glyph = QString::fromUtf16(look.glyph);
-        if (layoutDirection() == Qt::LeftToRight) {
-            std::reverse(glyph.begin(), glyph.end());
-            glyph.replace(QChar(u'▶'), QChar(u'\x1')).replace(QChar(u'◀'), QChar(u'▶')).replace(QChar(u'\x1'), QChar(u'◀'));
-        }
-        b->setText(glyph);
+        b->setText(QString::fromUtf16(layoutDirection() == Qt::RightToLeft ? look.rtl : look.ltr));
         b->setToolTip(QString::fromUtf16(look.tip));
         b->setFixedSize(28, 24);
         const Button which = look.which;
