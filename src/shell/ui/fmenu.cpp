@@ -5,6 +5,10 @@
 #include "messages.h"
 #include "shell/loginstore.h"
 #include "showformmodal.h"
+#include "masterdata/ui/tfrmamaliatforproject.h"
+#include "masterdata/ui/tfrmcorporation.h"
+#include "masterdata/ui/tfrmproject.h"
+#include "masterdata/ui/tfrmstandardtime.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -62,10 +66,10 @@ QList<TfrmMainMenu::Item> TfrmMainMenu::items(const char *menu)
     const QByteArray m(menu);
     if (m == "N1")
         return {
-            {"N2", QStringLiteral("تعريف انواع پروژه"), true, {}},
-            {"n10", QStringLiteral("جزئيات پروژه"), true, {}},
-            {"N9", QStringLiteral("عناوين تخصيص"), true, {}},
-            {"N8", QStringLiteral("ساعات استاندارد"), true, {}},
+            {"N2", QStringLiteral("تعريف انواع پروژه"), true, [] { ShowFormModal<TfrmCorporation>(); }},
+            {"n10", QStringLiteral("جزئيات پروژه"), true, [] { ShowFormModal<TfrmProject>(); }},
+            {"N9", QStringLiteral("عناوين تخصيص"), true, [] { ShowFormModal<TfrmAmaliatForProject>(); }},
+            {"N8", QStringLiteral("ساعات استاندارد"), true, [] { ShowFormModal<TfrmStandardTime>(); }},
             {"N11", QStringLiteral("گزارش تايم شيت"), false, {}},
         };
     if (m == "N3")

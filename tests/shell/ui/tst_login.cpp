@@ -166,6 +166,8 @@ private slots:
         QVERIFY(LoginFacts::current().row);
         if (allowed) {
             QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(u'|')));
+            QCOMPARE(opened, (QStringList{QStringLiteral("TfrmCorporation"), QStringLiteral("TfrmProject"),
+                                          QStringLiteral("TfrmAmaliatForProject"), QStringLiteral("TfrmStandardTime")}));
         } else {
             QCOMPARE(messages.texts(), QStringList(5, kRefused));
             QVERIFY(opened.isEmpty());
