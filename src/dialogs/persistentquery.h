@@ -89,6 +89,7 @@ public:
     void close();
     void reopen();
     bool isOpen() const { return m_open; }
+    // How many times the statement has run: shows whether a list was read afresh.
     int openCount() const { return m_openCount; }
 
     // Fields: the declared ones, else (once open) one per result column.
