@@ -165,6 +165,9 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent), m_model(new GridColumnsMod
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setStretchLastSection(false);
+    // The default minimum follows the widest glyph of the font, far too wide for Persian faces.
+    horizontalHeader()->setMinimumSectionSize(8);
+    verticalHeader()->setMinimumSectionSize(8);
     // Long lists: every row has the same height, and the row indicator is narrow.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
