@@ -1,0 +1,93 @@
+#include "colorbox.h"
+#include "shell/ui/showformmodal.h"
+
+#include <QColorDialog>
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+constexpr int kColorRole = Qt::UserRole + 1;
+constexpr int kCustomRole = Qt::UserRole + 2;
+
+QIcon swatch(const QColor &color)
+{
+    QPixmap pm(16, 12);
+    pm.fill(color);
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    p.drawRect(pm.rect().adjusted(0, 0, -1, -1));
+    return QIcon(pm);
+}
+} // namespace
+
+ColorBox::ColorBox(QWidget *parent) : QComboBox(parent)
+{
+    const struct {
+        const char *name;
+        QColor color;
+    } standard[] = {
+        {"Black", QColor(0, 0, 0)},        {"Maroon", QColor(128, 0, 0)},   {"Green", QColor(0, 128, 0)},
+        {"Olive", QColor(128, 128, 0)},    {"Navy", QColor(0, 0, 128)},     {"Purple", QColor(128, 0, 128)},
+        {"Teal", QColor(0, 128, 128)},     {"Gray", QColor(128, 128, 128)}, {"Silver", QColor(192, 192, 192)},
+        {"Red", QColor(255, 0, 0)},        {"Lime", QColor(0, 255, 0)},     {"Yellow", QColor(255, 255, 0)},
+        {"Blue", QColor(0, 0, 255)},       {"Fuchsia", QColor(255, 0, 255)}, {"Aqua", QColor(0, 255, 255)},
+        {"White", QColor(255, 255, 255)},
+    };
+    for (const auto &s : standard)
+        addColor(s.color, QString::fromLatin1(s.name));
+    addColor(palette().color(QPalette::Button), QStringLiteral("Button face"));
+    addColor(palette().color(QPalette::Base), QStringLiteral("Window"));
+    addItem(QStringLiteral("..."));
+    setItemData(count() - 1, true, kCustomRole);
+    connect(this, &QComboBox::currentIndexChanged, this, &ColorBox::indexChanged);
+}
+
+int ColorBox::addColor(const QColor &color, const QString &name, int at)
+{
+    const int index = at < 0 ? count() : at;
+    insertItem(index, swatch(color), name, color);
+    setItemData(index, color, kColorRole);
+    return index;
+}
+
+QColor ColorBox::selectedColor() const { return currentData(kColorRole).value<QColor>(); }
+
+void ColorBox::setSelectedColor(const QColor &color)
+{
+    m_setting = true;
+    int found = -1;
+    for (int i = 0; i < count(); ++i) {
+        if (itemData(i, kColorRole).value<QColor>() == color && color.isValid()) {
+            found = i;
+            break;
+        }
+    }
+    if (found < 0 && color.isValid())
+        found = addColor(color, color.name(), 0);
+    setCurrentIndex(found);
+    m_previous = found;
+    m_setting = false;
+}
+
+void ColorBox::indexChanged(int index)
+{
+    if (m_setting)
+        return;
+    if (index >= 0 && itemData(index, kCustomRole).toBool()) {
+        QColorDialog dialog(itemData(m_previous, kColorRole).value<QColor>(), this);
+        QColor chosen;
+        if (runModal(&dialog) == QDialog::Accepted)
+            chosen = dialog.currentColor();
+        if (!chosen.isValid()) {
+            m_setting = true;
+            setCurrentIndex(m_previous);
+            m_setting = false;
+            return;
+        }
+        setSelectedColor(chosen);
+        emit colorChanged(chosen);
+        return;
+    }
+    m_previous = index;
+    emit colorChanged(selectedColor());
+}
