@@ -187,6 +187,8 @@ private slots:
         QTest::addColumn<QString>("failing");
         QTest::newRow("31 into a 30-day month") << u"1402/06/31"_s << u"Month"_s << 7 << u"1402/07/31"_s;
         QTest::newRow("Esfand 30 into a common year") << u"1403/12/30"_s << u"Year"_s << 1402 << u"1402/12/30"_s;
+        // 66938 would wrap round to 1402 in a 16-bit field.
+        QTest::newRow("year beyond 16 bits") << u"1402/05/31"_s << u"Year"_s << 66938 << u"66938/05/31"_s;
     }
     void invalidCombinations()
     {
