@@ -1,7 +1,21 @@
 #pragma once
-// The subcommands of dorv-admin. Each takes its arguments after the command name
-// (args[0] is the command name) and returns the process exit status.
+// The subcommands of dorv-admin. Each takes its arguments starting with the
+// command name (args[0]) and returns the process exit status; errors are
+// printed to standard error and give a non-zero status.
 
 #include <QStringList>
 
+int runInitCommand(const QStringList &args);
+int runUserCommand(const QStringList &args);
+int runImportCommand(const QStringList &args);
+int runDemoCommand(const QStringList &args);
 int runDateCommand(const QStringList &args);
+
+// Shared by the commands that use the database: --database, else
+// DORV_DATABASE, else Dorv.db. Opens the shared connection (throws DbError).
+class QCommandLineParser;
+void addDatabaseOption(QCommandLineParser &parser);
+void openDatabase(QCommandLineParser &parser, bool createIfMissing = false);
+
+// Reads a password from the terminal without echo, or one line of standard input.
+QString readPassword(const QString &prompt);

@@ -1,1 +1,76 @@
-int main() { return 0; }
+// dorv-admin: the outside door for what no form creates (the database itself,
+// users, project types, projects and allocation titles), a demo office, and
+// Jalali date conversion for scripts.
+#include "commands.h"
+#include "data/database.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+namespace {
+const char *kUsage =
+    "Usage: dorv-admin COMMAND [options]\n"
+    "\n"
+    "Commands:\n"
+    "  init      create the database (or upgrade it in place)\n"
+    "  user      add, list and change users (add, list, set-supervisor, clear-supervisor, reset-password)\n"
+    "  import    import project types, projects or allocation titles from CSV\n"
+    "  demo      fill an empty database with a small demo office and print its logins\n"
+    "  date      convert dates between the Jalali and Gregorian calendars\n"
+    "\n"
+    "The database is named by --database, else the DORV_DATABASE environment variable, else Dorv.db\n"
+    "in the current directory: a SQLite file path or a postgresql://user@host:port/name URL (the password\n"
+    "comes from DORV_DB_PASSWORD). Run 'dorv-admin COMMAND --help' for a command's options.\n";
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("dorv-admin"));
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    QTextStream err(stderr);
+    if (args.isEmpty()) {
+        err << kUsage;
+        return 2;
+    }
+    // A --database given before the command belongs to the command.
+    QStringList leading;
+    while (!args.isEmpty() && (args.first() == QLatin1String("--database") || args.first() == QLatin1String("-d") ||
+                               args.first().startsWith(QLatin1String("--database=")))) {
+        leading << args.takeFirst();
+        if (!leading.last().contains(QLatin1Char('=')) && !args.isEmpty())
+            leading << args.takeFirst();
+    }
+    if (!args.isEmpty())
+        args = QStringList{args.first()} + leading + args.mid(1);
+    if (args.isEmpty()) {
+        err << kUsage;
+        return 2;
+    }
+    const QString command = args.first();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
+        QTextStream(stdout) << kUsage;
+        return 0;
+    }
+    try {
+        if (command == QLatin1String("init"))
+            return runInitCommand(args);
+        if (command == QLatin1String("user"))
+            return runUserCommand(args);
+        if (command == QLatin1String("import"))
+            return runImportCommand(args);
+        if (command == QLatin1String("demo"))
+            return runDemoCommand(args);
+        if (command == QLatin1String("date"))
+            return runDateCommand(args);
+    } catch (const DbError &e) {
+        err << "error: " << e.message() << '\n';
+        return 1;
+    } catch (const std::exception &e) {
+        err << "error: " << QString::fromUtf8(e.what()) << '\n';
+        return 1;
+    }
+    err << "error: unknown command '" << command << "'\n\n" << kUsage;
+    return 2;
+}

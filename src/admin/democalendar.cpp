@@ -1,0 +1,2 @@
+// The standard working time of the demo office.
+void createDemoCalendar() {}

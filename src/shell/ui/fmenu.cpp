@@ -1,0 +1,134 @@
+#include "fmenu.h"
+
+#include "application.h"
+#include "fpass.h"
+#include "messages.h"
+#include "shell/loginstore.h"
+#include "showformmodal.h"
+#include "masterdata/ui/tfrmamaliatforproject.h"
+#include "masterdata/ui/tfrmcorporation.h"
+#include "masterdata/ui/tfrmproject.h"
+#include "masterdata/ui/tfrmstandardtime.h"
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+TfrmMainMenu::TfrmMainMenu(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("سيستم  ورود اطلاعات کارت پروژه"));
+    setLayoutDirection(Qt::RightToLeft);
+    setSizeGripEnabled(true);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    resize(640, 420);
+
+    m_image = new QLabel(this);
+    m_image->setObjectName(QStringLiteral("Image1"));
+    m_image->setScaledContents(true);
+    m_image->setAlignment(Qt::AlignCenter);
+    m_image->setPixmap(decorativeBackground(size()));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_menu = new QMenuBar(this);
+    m_menu->setObjectName(QStringLiteral("MainMenu1"));
+    m_menu->setNativeMenuBar(false);
+    layout->setMenuBar(m_menu);
+    layout->addStretch();
+
+    const struct {
+        const char *name;
+        QString caption;
+    } menus[] = {
+        {"N1", QStringLiteral("اطلاعات پايه")},
+        {"N3", QStringLiteral("عمليات")},
+        {"N5", QStringLiteral("امکانات")},
+    };
+    for (const auto &m : menus) {
+        QMenu *menu = m_menu->addMenu(m.caption);
+        menu->setObjectName(QString::fromLatin1(m.name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(m.name));
+        for (const Item &it : items(m.name)) {
+            QAction *action = menu->addAction(it.caption);
+            action->setObjectName(QString::fromLatin1(it.name));
+            action->setEnabled(bool(it.open));
+            const QByteArray name(it.name);
+            connect(action, &QAction::triggered, this, [this, name] {
+                const QByteArray slot = name + "Click";
+                QMetaObject::invokeMethod(this, slot.constData());
+            });
+        }
+    }
+}
+
+QList<TfrmMainMenu::Item> TfrmMainMenu::items(const char *menu)
+{
+    const QByteArray m(menu);
+    if (m == "N1")
+        return {
+            {"N2", QStringLiteral("تعريف انواع پروژه"), true, [] { ShowFormModal<TfrmCorporation>(); }},
+            {"n10", QStringLiteral("جزئيات پروژه"), true, [] { ShowFormModal<TfrmProject>(); }},
+            {"N9", QStringLiteral("عناوين تخصيص"), true, [] { ShowFormModal<TfrmAmaliatForProject>(); }},
+            {"N8", QStringLiteral("ساعات استاندارد"), true, [] { ShowFormModal<TfrmStandardTime>(); }},
+            {"N11", QStringLiteral("گزارش تايم شيت"), false, {}},
+        };
+    if (m == "N3")
+        return {{"N4", QStringLiteral("ورود اطلاعات"), false, {}}};
+    return {
+        {"N6", QStringLiteral("تغيير رمز"), false, {}},
+        {"N7", QStringLiteral("تعريف مدير "), true, {}},
+    };
+}
+
+QAction *TfrmMainMenu::item(const QString &objectName) const
+{
+    const auto actions = m_menu->findChildren<QAction *>(objectName);
+    for (QAction *a : actions)
+        if (!a->menu())
+            return a;
+    return nullptr;
+}
+
+bool TfrmMainMenu::rightsAllowed()
+{
+    if (LoginFacts::current().isAdministrator())
+        return true;
+    Messages::showMessage(QStringLiteral("کاربري شما مجاز به اين فرم نيست!"));
+    return false;
+}
+
+void TfrmMainMenu::openItem(const char *name)
+{
+    try {
+        for (const char *menu : {"N1", "N3", "N5"}) {
+            for (const Item &it : items(menu)) {
+                if (qstrcmp(it.name, name) != 0)
+                    continue;
+                if (it.administrator && !rightsAllowed())
+                    return;
+                if (it.open)
+                    it.open();
+                return;
+            }
+        }
+    } catch (...) {
+        DorvApplication::reportException(std::current_exception());
+    }
+}
+
+void TfrmMainMenu::N2Click() { openItem("N2"); }
+void TfrmMainMenu::n10Click() { openItem("n10"); }
+void TfrmMainMenu::N9Click() { openItem("N9"); }
+void TfrmMainMenu::N8Click() { openItem("N8"); }
+void TfrmMainMenu::N11Click() { openItem("N11"); }
+void TfrmMainMenu::N4Click() { openItem("N4"); }
+void TfrmMainMenu::N6Click() { openItem("N6"); }
+void TfrmMainMenu::N7Click() { openItem("N7"); }
+
+void TfrmMainMenu::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    const int top = m_menu->height();
+    m_image->setGeometry(0, top, width(), height() - top);
+    m_image->lower();
+}

@@ -1,0 +1,108 @@
+#include "fpass.h"
+#include "ui_fpass.h"
+
+#include "application.h"
+#include "data/database.h"
+#include "fmenu.h"
+#include "messages.h"
+#include "shell/loginstore.h"
+#include "showformmodal.h"
+
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProxyStyle>
+
+namespace {
+// The password box shows every character as "*".
+class StarPasswordStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+} // namespace
+
+QPixmap decorativeBackground(const QSize &size)
+{
+    QPixmap pix(size.expandedTo(QSize(1, 1)));
+    QPainter p(&pix);
+    QLinearGradient g(0, 0, 0, pix.height());
+    g.setColorAt(0, QColor(0xe8, 0xf0, 0xf8));
+    g.setColorAt(1, QColor(0xb8, 0xcc, 0xe4));
+    p.fillRect(pix.rect(), g);
+    return pix;
+}
+
+TfrmPas::TfrmPas(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmPas>())
+{
+    ui->setupUi(this);
+    setFixedSize(size());
+    auto *style = new StarPasswordStyle;
+    style->setParent(ui->edtPass);
+    ui->edtPass->setStyle(style);
+    ui->Image1->lower();
+    ui->Image1->setPixmap(decorativeBackground(size()));
+    connect(ui->Button1, &QPushButton::clicked, this, &TfrmPas::Button1Click);
+    ui->Button1->installEventFilter(this);
+    FormCreate();
+}
+
+TfrmPas::~TfrmPas() = default;
+
+void TfrmPas::FormCreate()
+{
+    // Where the store is; nothing is opened until the first lookup.
+    if (!Database::isConfigured())
+        Database::configure(StoreLocation::parse(Settings::databaseSpec()));
+}
+
+void TfrmPas::Button1Click()
+{
+    try {
+        LoginFacts &facts = LoginFacts::current();
+        facts.typedUserName = ui->edtUserName->text();
+        facts.row.reset();
+        facts.row = LoginStore::qryselectPass(ui->edtUserName->text(), ui->edtPass->text());
+        if (!facts.row) {
+            Messages::showMessage(QStringLiteral("نا م کاربري يا پسورد اشتباه است "));
+            return;
+        }
+        ShowFormModal<TfrmMainMenu>();
+    } catch (...) {
+        DorvApplication::reportException(std::current_exception());
+    }
+}
+
+void TfrmPas::keyPressEvent(QKeyEvent *event)
+{
+    // Esc does not close the program's main window.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TfrmPas::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter on the focused button logs in, as Space does; Enter in a box does not.
+    if (watched == ui->Button1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ui->Button1->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmPas::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    ui->Image1->setGeometry(rect());
+}

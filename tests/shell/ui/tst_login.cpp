@@ -1,0 +1,197 @@
+// The login form and the main menu, driven offscreen against a real store.
+#include "data/database.h"
+#include "shell/loginstore.h"
+#include "shell/ui/application.h"
+#include "shell/ui/fmenu.h"
+#include "shell/ui/fpass.h"
+#include "shell/ui/messages.h"
+#include "shell/ui/showformmodal.h"
+#include "testdb.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTest>
+
+namespace {
+const QString kWrong = QStringLiteral("نا م کاربري يا پسورد اشتباه است ");
+const QString kRefused = QStringLiteral("کاربري شما مجاز به اين فرم نيست!");
+
+void typeLogin(TfrmPas &form, const QString &user, const QString &pass)
+{
+    auto *name = form.findChild<QLineEdit *>(QStringLiteral("edtUserName"));
+    auto *password = form.findChild<QLineEdit *>(QStringLiteral("edtPass"));
+    name->clear();
+    password->clear();
+    QTest::keyClicks(name, user);
+    QTest::keyClicks(password, pass);
+}
+
+void clickLogin(TfrmPas &form)
+{
+    QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
+}
+
+void seedUsers()
+{
+    TestDb::insertUser(QStringLiteral("qv"), QStringLiteral("adminpw"), QStringLiteral("مدير"), true);
+    TestDb::insertUser(QStringLiteral("ali"), QStringLiteral("1234"), QStringLiteral("علي رضايي"));
+}
+} // namespace
+
+class TestLogin : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { DorvApplication::setupLook(); }
+
+    void formLayout()
+    {
+        TestDb db(Dialect::SQLite);
+        TfrmPas form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("ورود به سيستم"));
+        auto *pass = form.findChild<QLineEdit *>(QStringLiteral("edtPass"));
+        QCOMPARE(pass->echoMode(), QLineEdit::Password);
+        QCOMPARE(pass->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, pass), int('*'));
+        auto *button = form.findChild<QPushButton *>(QStringLiteral("Button1"));
+        QCOMPARE(button->text(), QStringLiteral("ورود"));
+        QVERIFY(!button->isDefault() && !button->autoDefault());
+        QCOMPARE(form.layoutDirection(), Qt::RightToLeft);
+    }
+
+    // Right and wrong credentials; what the menu shows; relogin as another user.
+    void credentials_data() { TestDb::addStoreRows(); }
+    void credentials()
+    {
+        TestDb db(TestDb::currentDialect());
+        seedUsers();
+        TfrmPas form;
+        Messages::Script messages;
+        QStringList shown;
+        ModalScript modal([&](QDialog *d) {
+            shown << QString::fromLatin1(d->metaObject()->className());
+            return 0;
+        });
+
+        typeLogin(form, QStringLiteral("ali"), QStringLiteral("wrong"));
+        clickLogin(form);
+        QCOMPARE(messages.texts(), QStringList{kWrong});
+        QVERIFY(shown.isEmpty());
+        QVERIFY(!LoginFacts::current().row);
+        // The boxes keep what was typed.
+        QCOMPARE(form.findChild<QLineEdit *>(QStringLiteral("edtUserName"))->text(), QStringLiteral("ali"));
+
+        messages.clear();
+        typeLogin(form, QStringLiteral("  ali "), QStringLiteral("1234 "));
+        clickLogin(form);
+        QVERIFY(messages.shown.isEmpty());
+        QCOMPARE(shown, QStringList{QStringLiteral("TfrmMainMenu")});
+        QCOMPARE(LoginFacts::current().userName(), QStringLiteral("ali"));
+        QCOMPARE(LoginFacts::current().typedUserName, QStringLiteral("  ali "));
+        QVERIFY(!LoginFacts::current().isSupervisor());
+
+        // The menu closed; another user logs in and the facts follow.
+        typeLogin(form, QStringLiteral("qv"), QStringLiteral("adminpw"));
+        clickLogin(form);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(LoginFacts::current().personName(), QStringLiteral("مدير"));
+        QVERIFY(LoginFacts::current().isSupervisor());
+
+        // A failed attempt afterwards leaves no matched row.
+        typeLogin(form, QStringLiteral("qv"), QStringLiteral("nope"));
+        clickLogin(form);
+        QVERIFY(!LoginFacts::current().row);
+        QCOMPARE(shown.size(), 2);
+    }
+
+    void menuItems()
+    {
+        TestDb db(Dialect::SQLite);
+        TfrmMainMenu menu;
+        QCOMPARE(menu.windowTitle(), QStringLiteral("سيستم  ورود اطلاعات کارت پروژه"));
+        const QList<QAction *> tops = menu.MainMenu1()->actions();
+        QStringList captions;
+        for (QAction *a : tops)
+            captions << a->text();
+        QCOMPARE(captions, (QStringList{QStringLiteral("اطلاعات پايه"), QStringLiteral("عمليات"),
+                                        QStringLiteral("امکانات")}));
+        QStringList items;
+        for (QAction *a : tops)
+            for (QAction *i : a->menu()->actions())
+                items << i->objectName() + QLatin1Char('=') + i->text();
+        QCOMPARE(items, (QStringList{
+                            QStringLiteral("N2=تعريف انواع پروژه"), QStringLiteral("n10=جزئيات پروژه"),
+                            QStringLiteral("N9=عناوين تخصيص"), QStringLiteral("N8=ساعات استاندارد"),
+                            QStringLiteral("N11=گزارش تايم شيت"), QStringLiteral("N4=ورود اطلاعات"),
+                            QStringLiteral("N6=تغيير رمز"), QStringLiteral("N7=تعريف مدير ")}));
+    }
+
+    // The rights check compares the name exactly as typed with the administrator names.
+    void administratorItems_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("qv") << "qv" << true;
+        QTest::newRow("QV") << "QV" << true;
+        QTest::newRow("leading blank") << " qv" << false;
+        QTest::newRow("trailing blank") << "qv " << false;
+        QTest::newRow("Qv") << "Qv" << false;
+        QTest::newRow("qV") << "qV" << false;
+        QTest::newRow("other user") << "ali" << false;
+    }
+    void administratorItems()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, allowed);
+        TestDb db(Dialect::SQLite);
+        seedUsers();
+        TfrmPas form;
+        Messages::Script messages;
+        QStringList opened;
+        ModalScript modal([&](QDialog *d) {
+            auto *menu = qobject_cast<TfrmMainMenu *>(d);
+            if (!menu) {
+                opened << QString::fromLatin1(d->metaObject()->className());
+                return 0;
+            }
+            for (const char *item : {"N2", "n10", "N9", "N8", "N7"})
+                QMetaObject::invokeMethod(menu, (QByteArray(item) + "Click").constData());
+            return 0;
+        });
+        const bool isAdmin = typed.trimmed().toLower() == QLatin1String("qv");
+        typeLogin(form, typed, isAdmin ? QStringLiteral("adminpw") : QStringLiteral("1234"));
+        clickLogin(form);
+        QVERIFY(LoginFacts::current().row);
+        if (allowed) {
+            QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(u'|')));
+            QCOMPARE(opened, (QStringList{QStringLiteral("TfrmCorporation"), QStringLiteral("TfrmProject"),
+                                          QStringLiteral("TfrmAmaliatForProject"), QStringLiteral("TfrmStandardTime")}));
+        } else {
+            QCOMPARE(messages.texts(), QStringList(5, kRefused));
+            QVERIFY(opened.isEmpty());
+        }
+    }
+
+    // A store that cannot be opened is reported by the general error display; the form stays.
+    void missingDatabase()
+    {
+        QTemporaryDir dir;
+        Database::configure(StoreLocation::parse(dir.filePath(QStringLiteral("Dorv.db"))));
+        TfrmPas form;
+        form.show();
+        Messages::Script messages;
+        typeLogin(form, QStringLiteral("qv"), QStringLiteral("x"));
+        clickLogin(form);
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].kind, Messages::Shown::Error);
+        QVERIFY(messages.shown[0].text.contains(QStringLiteral("not found")));
+        QVERIFY(form.isVisible());
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Dorv.db"))));
+        Database::close();
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"
