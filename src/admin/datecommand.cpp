@@ -112,6 +112,20 @@ bool convertLine(const Converter &convert, const QString &input)
     }
 }
 
+// dorv-admin hands a --database given before the command on to the command;
+// dates need no database, so it is taken off and ignored.
+QStringList withoutDatabase(const QStringList &args)
+{
+    QStringList rest;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == u"--database" || args[i] == u"-d")
+            ++i; // and its value
+        else if (!args[i].startsWith(u"--database="))
+            rest << args[i];
+    }
+    return rest;
+}
+
 int runConvert(const QString &command, const QStringList &args)
 {
     const bool toGregorian = command == u"to-gregorian";
@@ -183,7 +197,7 @@ int runWeekday(const QStringList &args)
 
 int runDateCommand(const QStringList &args)
 {
-    const QStringList rest = args.mid(1);
+    const QStringList rest = withoutDatabase(args.mid(1));
     if (rest.isEmpty())
         return usageError(QStringLiteral("missing command"), QString());
     const QString command = rest[0];

@@ -73,6 +73,9 @@ private slots:
                                          << QStringList{u"1408/01/01"_s, u"1403/01/01"_s} << 0;
         QTest::newRow("to-jalali simple") << QStringList{u"to-jalali"_s, u"--simple"_s, u"2029/03/20"_s}
                                           << QStringList{u"1407/12/30"_s} << 0;
+        // dorv-admin --database x date ... hands the option on; dates need no database.
+        QTest::newRow("database option ignored") << QStringList{u"--database"_s, u"x.db"_s, u"to-jalali"_s, u"2024/03/20"_s}
+                                                 << QStringList{u"1403/01/01"_s} << 0;
         QTest::newRow("empty argument, empty line") << QStringList{u"to-jalali"_s, QString(), u"2024/03/20"_s}
                                                     << QStringList{QString(), u"1403/01/01"_s} << 0;
         QTest::newRow("one failure among good dates")
