@@ -6,6 +6,7 @@
 #include "testdb.h"
 
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,6 +70,21 @@ private slots:
         QVERIFY(count(QStringLiteral("TbPass")) >= 3);
         QVERIFY(count(QStringLiteral("ActivityParts")) > 0);
         QCOMPARE(TestDb::scalar(QStringLiteral("select count(*) from ActivityParts where IsAyabZahab = True")).toInt(), 1);
+        // Two consecutive standard-time years whose first weekdays follow from the first year's length.
+        QSqlQuery years = Database::run(QStringLiteral("select StandardIdMs, Fyear, FirstDayOfYear from TbStandardTimeMs "
+                                                       "order by Fyear"));
+        QList<QList<int>> ys;
+        while (years.next())
+            ys.append({years.value(0).toInt(), years.value(1).toInt(), years.value(2).toInt()});
+        QCOMPARE(ys.size(), 2);
+        QCOMPARE(ys[1][1], ys[0][1] + 1);
+        const int days = TestDb::scalar(QStringLiteral("select count(*) from TbStandardTimeDt where StandardIdMs = :Id"),
+                                        {{QStringLiteral("Id"), ys[0][0]}}).toInt();
+        QVERIFY(days == 365 || days == 366);
+        QCOMPARE(ys[1][2], (ys[0][2] - 1 + days) % 7 + 1);
+        QCOMPARE(TestDb::scalar(QStringLiteral("select IsHoliday from TbStandardTimeDt where StandardIdMs = :Id and "
+                                               "[Month] = 1 and [Day] = 2"), {{QStringLiteral("Id"), ys[0][0]}}).toBool(),
+                 true);
         // Every printed login works.
         for (const QString &line : r.out.split(u'\n')) {
             const QStringList parts = line.trimmed().split(u' ');

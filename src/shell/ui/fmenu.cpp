@@ -5,6 +5,8 @@
 #include "messages.h"
 #include "shell/loginstore.h"
 #include "showformmodal.h"
+#include "fmchangepass.h"
+#include "fmcreateuserpass.h"
 #include "masterdata/ui/tfrmamaliatforproject.h"
 #include "masterdata/ui/tfrmcorporation.h"
 #include "masterdata/ui/tfrmproject.h"
@@ -75,8 +77,8 @@ QList<TfrmMainMenu::Item> TfrmMainMenu::items(const char *menu)
     if (m == "N3")
         return {{"N4", QStringLiteral("ورود اطلاعات"), false, {}}};
     return {
-        {"N6", QStringLiteral("تغيير رمز"), false, {}},
-        {"N7", QStringLiteral("تعريف مدير "), true, {}},
+        {"N6", QStringLiteral("تغيير رمز"), false, [] { ShowFormModal<TfrmChangePass>(); }},
+        {"N7", QStringLiteral("تعريف مدير "), true, [] { ShowFormModal<TfrmCreateUser>(); }},
     };
 }
 

@@ -126,6 +126,9 @@ private slots:
                             QStringLiteral("N9=عناوين تخصيص"), QStringLiteral("N8=ساعات استاندارد"),
                             QStringLiteral("N11=گزارش تايم شيت"), QStringLiteral("N4=ورود اطلاعات"),
                             QStringLiteral("N6=تغيير رمز"), QStringLiteral("N7=تعريف مدير ")}));
+        // Items whose form is not part of this build stay disabled.
+        for (const char *name : {"N2", "n10", "N9", "N8", "N6", "N7"})
+            QVERIFY2(menu.item(QString::fromLatin1(name))->isEnabled(), name);
     }
 
     // The rights check compares the name exactly as typed with the administrator names.
@@ -167,7 +170,8 @@ private slots:
         if (allowed) {
             QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(u'|')));
             QCOMPARE(opened, (QStringList{QStringLiteral("TfrmCorporation"), QStringLiteral("TfrmProject"),
-                                          QStringLiteral("TfrmAmaliatForProject"), QStringLiteral("TfrmStandardTime")}));
+                                          QStringLiteral("TfrmAmaliatForProject"), QStringLiteral("TfrmStandardTime"),
+                                          QStringLiteral("TfrmCreateUser")}));
         } else {
             QCOMPARE(messages.texts(), QStringList(5, kRefused));
             QVERIFY(opened.isEmpty());
