@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/schema.h"
 #include "shell/passwordhash.h"
+#include "shell/userstore.h"
 
 #include <QCommandLineParser>
 #include <QSqlQuery>
@@ -210,8 +211,7 @@ int runUserCommand(const QStringList &args)
         return 0;
     }
     const bool supervisor = action == QLatin1String("set-supervisor");
-    Database::run(QStringLiteral("update TbPass set ISSarparast = :ISSarparast where IDPass = :IDPass"),
-                  {{QStringLiteral("ISSarparast"), supervisor}, {QStringLiteral("IDPass"), id}});
+    UserStore::qryChangeUser(name, supervisor);
     out() << name << (supervisor ? " is now a supervisor\n" : " is no longer a supervisor\n");
     return 0;
 }
