@@ -501,6 +501,12 @@ bool TfrmStandardTime::postDay(QVariantMap &day, bool inserting)
 
 void TfrmStandardTime::acCreateDetailExecute()
 {
+    // A blank new header would be dropped by finishing it, and the days would then
+    // go to whichever year was current before it, not the one on screen.
+    if (m_headers->state() == RecordSet::Insert && !m_headers->isModified()) {
+        Messages::showMessage(kSaveHeaderFirst);
+        return;
+    }
     // A header or day still being edited is written (or refused) first.
     if (!m_days->checkBrowseMode() || !m_headers->checkBrowseMode() || m_headers->isEmpty())
         return;

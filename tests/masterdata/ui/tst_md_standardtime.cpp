@@ -262,6 +262,16 @@ private slots:
                               .toInt();
         QCOMPARE(dayCount(later), 0);
         QVERIFY(script.shown.isEmpty());
+        press(form, "DBNavigator2", DbNavigator::Last);
+
+        // A blank new header is not a year to generate for: nothing is written,
+        // not even for the header that was current before it.
+        press(form, "DBNavigator2", DbNavigator::Insert);
+        QTest::mouseClick(create, Qt::LeftButton);
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("ابتدا سال را ذخيره کنيد")});
+        QCOMPARE(dayCount(later), 0);
+        QCOMPARE(TestDb::scalar(QStringLiteral("select count(*) from TbStandardTimeDt")).toInt(), 365);
+        QCOMPARE(form.TbStandardMs()->state(), RecordSet::Insert);
 
         // A fresh opening starts disabled again.
         TfrmStandardTime again;
