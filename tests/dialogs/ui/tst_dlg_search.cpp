@@ -172,6 +172,12 @@ private slots:
         QVERIFY(!d.child<QCheckBox>("cbxOnlySearchField1")->isChecked());
         QVERIFY(!d.child<QCheckBox>("cbxOnlySearchField2")->isChecked());
         QVERIFY(d.child<QRadioButton>("rgAnd")->isChecked());
+        // The caption buttons keep the form look of every flat button; only their text is blue.
+        for (const char *name : {"sbSearch1", "sbSearch2"}) {
+            auto *b = d.child<TWSpeedButton>(name);
+            QVERIFY(b->border());
+            QCOMPARE(b->captionColor(), QColor(Qt::blue));
+        }
         // A click on an option's label works its box and filters again.
         d.child<QLineEdit>("edSearchStr1")->setText(u"ab"_s);
         QTest::mouseClick(d.child<QWidget>("Label5"), Qt::LeftButton);
