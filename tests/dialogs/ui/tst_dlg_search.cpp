@@ -250,6 +250,7 @@ private slots:
     {
         Dialog d(peopleQuery());
         showAndWait(d.dlg.get());
+        QCOMPARE(d.dlg->focusWidget(), d.dlg->grid()); // the list has the focus when the dialog opens
         auto *edit = d.child<QLineEdit>("edSearchStr2");
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
@@ -323,6 +324,7 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::newRow("OK button") << u"ok"_s;
         QTest::newRow("Enter") << u"enter"_s;
+        QTest::newRow("Enter in the search text") << u"enter in text"_s;
         QTest::newRow("double click") << u"double click"_s;
     }
     void confirm()
@@ -341,6 +343,8 @@ private slots:
                 dlg->findChild<TWSpeedButton *>(u"WSpeedButton1"_s)->click();
             else if (how == u"enter")
                 QTest::keyClick(grid, Qt::Key_Return);
+            else if (how == u"enter in text")
+                QTest::keyClick(dlg->findChild<QLineEdit *>(u"edSearchStr1"_s), Qt::Key_Return);
             else {
                 // As the window system sends it: a click, then the double click.
                 const QPoint at = grid->visualRect(grid->model()->index(2, 0)).center();
