@@ -124,7 +124,10 @@ private slots:
                 listed = qobject_cast<TfmSearchInDataSet *>(d)->grid()->model()->rowCount();
                 return int(mrCancel);
             });
-            form.acSearchExecute();
+            // F3 opens the search, as the "..." button does.
+            form.show();
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            QTest::keyClick(&form, Qt::Key_F3);
         }
         QCOMPARE(listed, 2);
         QCOMPARE(edtUser->text(), u"reza"_s);
