@@ -42,6 +42,10 @@ QList<StoredPass> matchingRows(const QString &userName, const QString &pass)
                                 {{QStringLiteral("UserName"), userName}});
     QList<StoredPass> rows;
     while (q.next()) {
+        // A row without a password matches none: the update that follows could not
+        // find it again, and success would be reported with nothing written.
+        if (q.value(2).isNull())
+            continue;
         const QString stored = q.value(2).toString();
         if (PasswordHash::verify(pass, stored))
             rows.append({q.value(0).toInt(), stored});

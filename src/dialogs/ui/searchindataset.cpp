@@ -112,7 +112,6 @@ TfmSearchInDataSet::TfmSearchInDataSet(QWidget *parent) : QDialog(parent)
         field = flatButton(QStringLiteral("▼"), first ? "sbSearchField1" : "sbSearchField2", Panel2);
         field->setFixedSize(21, 21);
         caption = flatButton(acDoSearch->text(), first ? "sbSearch1" : "sbSearch2", Panel2);
-        caption->setBorder(false);
         QPalette p = caption->palette();
         p.setColor(QPalette::ButtonText, Qt::blue);
         caption->setPalette(p);

@@ -172,6 +172,12 @@ private slots:
         QVERIFY(!d.child<QCheckBox>("cbxOnlySearchField1")->isChecked());
         QVERIFY(!d.child<QCheckBox>("cbxOnlySearchField2")->isChecked());
         QVERIFY(d.child<QRadioButton>("rgAnd")->isChecked());
+        // The caption buttons keep the form look of every flat button; only their text is blue.
+        for (const char *name : {"sbSearch1", "sbSearch2"}) {
+            auto *b = d.child<TWSpeedButton>(name);
+            QVERIFY(b->border());
+            QCOMPARE(b->captionColor(), QColor(Qt::blue));
+        }
         // A click on an option's label works its box and filters again.
         d.child<QLineEdit>("edSearchStr1")->setText(u"ab"_s);
         QTest::mouseClick(d.child<QWidget>("Label5"), Qt::LeftButton);
@@ -244,6 +250,7 @@ private slots:
     {
         Dialog d(peopleQuery());
         showAndWait(d.dlg.get());
+        QCOMPARE(d.dlg->focusWidget(), d.dlg->grid()); // the list has the focus when the dialog opens
         auto *edit = d.child<QLineEdit>("edSearchStr2");
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
@@ -317,6 +324,7 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::newRow("OK button") << u"ok"_s;
         QTest::newRow("Enter") << u"enter"_s;
+        QTest::newRow("Enter in the search text") << u"enter in text"_s;
         QTest::newRow("double click") << u"double click"_s;
     }
     void confirm()
@@ -335,6 +343,8 @@ private slots:
                 dlg->findChild<TWSpeedButton *>(u"WSpeedButton1"_s)->click();
             else if (how == u"enter")
                 QTest::keyClick(grid, Qt::Key_Return);
+            else if (how == u"enter in text")
+                QTest::keyClick(dlg->findChild<QLineEdit *>(u"edSearchStr1"_s), Qt::Key_Return);
             else {
                 // As the window system sends it: a click, then the double click.
                 const QPoint at = grid->visualRect(grid->model()->index(2, 0)).center();

@@ -124,7 +124,10 @@ private slots:
                 listed = qobject_cast<TfmSearchInDataSet *>(d)->grid()->model()->rowCount();
                 return int(mrCancel);
             });
-            form.acSearchExecute();
+            // F3 opens the search, as the "..." button does.
+            form.show();
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            QTest::keyClick(&form, Qt::Key_F3);
         }
         QCOMPARE(listed, 2);
         QCOMPARE(edtUser->text(), u"reza"_s);
@@ -155,6 +158,8 @@ private slots:
             {"blanks around the texts are trimmed", u" ali "_s, u" p1 "_s, u"n1 "_s, u"n1 "_s, kChanged, u"ali"_s,
              u"n1"_s},
             {"imported typed password", u"imp"_s, u"plain"_s, u"n3"_s, u"n3"_s, kChanged, u"imp"_s, u"n3"_s},
+            // No stored password: an empty current one does not match it (nothing could be written).
+            {"row without a password", u"nopass"_s, {}, u"n4"_s, u"n4"_s, kWrongPass, {}, {}},
         };
         QList<int> stores{int(Dialect::SQLite)};
         if (TestDb::postgresAvailable())
@@ -183,6 +188,8 @@ private slots:
         // A row brought in from outside still holds its password as typed.
         ids[u"imp"_s] = TestDb::insertUser(u"imp"_s, u"x"_s, u"وارده"_s);
         Database::run(u"update TbPass set Pass = 'plain' where IDPass = :Id"_s, {{u"Id"_s, ids[u"imp"_s]}});
+        ids[u"nopass"_s] = TestDb::insertUser(u"nopass"_s, u"x"_s, u"بی رمز"_s);
+        Database::run(u"update TbPass set Pass = NULL where IDPass = :Id"_s, {{u"Id"_s, ids[u"nopass"_s]}});
         QMap<QString, QString> before;
         for (auto it = ids.cbegin(); it != ids.cend(); ++it)
             before[it.key()] = storedPass(it.value());
