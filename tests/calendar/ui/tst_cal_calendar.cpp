@@ -15,18 +15,11 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include "jalalifixture.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-QDate gregorianOf(const QString &jalali)
-{
-    TJalaliDate j;
-    if (!ParseJalaliDate(jalali, j.Year, j.Month, j.Day))
-        qFatal("bad fixture date");
-    const TGregorianDate g = JalaliToGregorian(j);
-    return QDate(g.Year, g.Month, g.Day);
-}
 
 QString shown(const TFCalendar &c) { return FormatJalaliDate(quint16(c.year()), quint16(c.month()), quint16(c.day())); }
 

@@ -16,19 +16,12 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+#include "jalalifixture.h"
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-QDate gregorianOf(const QString &jalali)
-{
-    TJalaliDate j;
-    if (!ParseJalaliDate(jalali, j.Year, j.Month, j.Day))
-        qFatal("bad fixture date");
-    const TGregorianDate g = JalaliToGregorian(j);
-    return QDate(g.Year, g.Month, g.Day);
-}
 
 QString shown(const TFCalendar *c)
 {
