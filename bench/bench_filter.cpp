@@ -5,7 +5,7 @@
 #include "dialogs/picklistmodel.h"
 #include "dialogs/ui/dbgrid.h"
 #include "dialogs/ui/searchindataset.h"
-#include "shell/ui/application.h"
+#include "common/ui/application.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -8,7 +8,7 @@
 #include "masterdata/masterdatastore.h"
 #include "masterdata/standarddays.h"
 #include "masterdata/ui/tfrmstandardtime.h"
-#include "shell/ui/application.h"
+#include "common/ui/application.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>

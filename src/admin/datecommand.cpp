@@ -5,7 +5,7 @@
 #include "calendar/jalalicalendar.h"
 #include "calendar/simplejalali.h"
 #include "calendar/systemdate.h"
-#include "shell/loginstore.h"
+#include "common/persiantext.h"
 
 #include <QFile>
 #include <QTextStream>

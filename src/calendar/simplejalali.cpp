@@ -1,7 +1,7 @@
 #include "simplejalali.h"
 #include "conversion.h"
 #include "jalalicalendar.h"
-#include "shell/loginstore.h"
+#include "common/persiantext.h"
 #include "systemdate.h"
 
 namespace {

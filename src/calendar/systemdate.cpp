@@ -1,6 +1,6 @@
 #include "systemdate.h"
 #include "conversion.h"
-#include "shell/loginstore.h"
+#include "common/persiantext.h"
 
 namespace SystemDate {
 

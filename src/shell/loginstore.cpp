@@ -4,17 +4,6 @@
 
 #include <QSqlQuery>
 
-QString trimControl(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start).unicode() <= 32)
-        ++start;
-    while (end > start && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(start, end - start);
-}
-
 std::optional<LoginRow> LoginStore::qryselectPass(const QString &userName, const QString &password)
 {
     const QString name = trimControl(userName);

@@ -1,6 +1,8 @@
 #pragma once
 // The login lookup and the facts of the logged-in user that every form reads.
 
+#include "common/persiantext.h"
+
 #include <QString>
 #include <optional>
 
@@ -11,9 +13,6 @@ struct LoginRow {
     QString PersonalID;
     bool ISSarparast = false;
 };
-
-// Leading and trailing characters with codes 32 and below are removed.
-QString trimControl(const QString &text);
 
 namespace LoginStore {
 // The login lookup: the user row whose name and password match, both trimmed.

@@ -1,6 +1,6 @@
 // The desktop program: the login form is the main window for the whole run.
 #include "data/database.h"
-#include "shell/ui/application.h"
+#include "common/ui/application.h"
 #include "shell/ui/fpass.h"
 
 #include <QCommandLineParser>

@@ -1,8 +1,8 @@
 #include "fdate.h"
 #include "calendar/clock.h"
 #include "fcalendar.h"
-#include "shell/ui/application.h"
-#include "shell/ui/showformmodal.h"
+#include "common/ui/application.h"
+#include "common/ui/showformmodal.h"
 
 #include <QAction>
 #include <QActionGroup>

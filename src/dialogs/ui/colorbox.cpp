@@ -1,5 +1,5 @@
 #include "colorbox.h"
-#include "shell/ui/showformmodal.h"
+#include "common/ui/showformmodal.h"
 
 #include <QColorDialog>
 #include <QPainter>

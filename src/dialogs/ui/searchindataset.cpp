@@ -1,7 +1,7 @@
 #include "searchindataset.h"
 #include "dbgrid.h"
 #include "dialogs/picklistmodel.h"
-#include "shell/ui/showformmodal.h"
+#include "common/ui/showformmodal.h"
 #include "zvqdbnavigator.h"
 #include "zvqsdbg.h"
 

@@ -18,13 +18,13 @@
 // without fields, or a key field the query does not have, throws QueryError
 // before the dialog is shown.
 //
-// The dialog is shown through runModal (shell/ui/showformmodal.h), so a test of
+// The dialog is shown through runModal (common/ui/showformmodal.h), so a test of
 // a caller drives it with a ModalScript: the runner gets the TfmSearchInDataSet,
 // may type into edSearchStr1, move the current row of dbgSearch, and returns
 // mrOk (confirm) or mrCancel.
 
 #include "dialogs/persistentquery.h"
-#include "shell/ui/webbutton.h"
+#include "common/ui/webbutton.h"
 
 #include <QDialog>
 

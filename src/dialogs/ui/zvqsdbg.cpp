@@ -1,6 +1,6 @@
 #include "zvqsdbg.h"
 #include "colorbox.h"
-#include "shell/ui/showformmodal.h"
+#include "common/ui/showformmodal.h"
 
 #include <QAction>
 #include <QComboBox>

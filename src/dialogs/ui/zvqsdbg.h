@@ -5,7 +5,7 @@
 // Nothing in the grid changes until OK; Cancel leaves it as it was.
 
 #include "dbgrid.h"
-#include "shell/ui/webbutton.h"
+#include "common/ui/webbutton.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "dbnavigator.h"
 
 #include "masterdata/recordset.h"
-#include "shell/ui/messages.h"
-#include "shell/ui/webbutton.h"
+#include "common/ui/messages.h"
+#include "common/ui/webbutton.h"
 
 #include <QHBoxLayout>
 

@@ -5,8 +5,8 @@
 #include "masterdata/activitypartscopy.h"
 #include "masterdata/masterdatastore.h"
 #include "readonlygrid.h"
-#include "shell/ui/messages.h"
-#include "shell/ui/webbutton.h"
+#include "common/ui/messages.h"
+#include "common/ui/webbutton.h"
 
 #include <QAction>
 #include <QHBoxLayout>

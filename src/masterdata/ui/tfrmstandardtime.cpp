@@ -6,8 +6,8 @@
 #include "masterdata/recordset.h"
 #include "masterdata/standarddays.h"
 #include "recordview.h"
-#include "shell/ui/messages.h"
-#include "shell/ui/webbutton.h"
+#include "common/ui/messages.h"
+#include "common/ui/webbutton.h"
 
 #include <QAction>
 #include <QCheckBox>

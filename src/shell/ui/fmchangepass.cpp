@@ -1,5 +1,5 @@
 #include "fmchangepass.h"
-#include "messages.h"
+#include "common/ui/messages.h"
 #include "shell/loginstore.h"
 #include "shell/userstore.h"
 

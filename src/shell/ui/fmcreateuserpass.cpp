@@ -1,9 +1,9 @@
 #include "fmcreateuserpass.h"
 #include "dialogs/ui/searchindataset.h"
-#include "messages.h"
+#include "common/ui/messages.h"
 #include "shell/loginstore.h"
 #include "shell/userstore.h"
-#include "webbutton.h"
+#include "common/ui/webbutton.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #include "fmenu.h"
 
-#include "application.h"
+#include "common/ui/application.h"
 #include "fpass.h"
-#include "messages.h"
+#include "common/ui/messages.h"
 #include "shell/loginstore.h"
-#include "showformmodal.h"
+#include "common/ui/showformmodal.h"
 #include "fmchangepass.h"
 #include "fmcreateuserpass.h"
 #include "masterdata/ui/tfrmamaliatforproject.h"

@@ -1,12 +1,12 @@
 #include "fpass.h"
 #include "ui_fpass.h"
 
-#include "application.h"
+#include "common/ui/application.h"
 #include "data/database.h"
 #include "fmenu.h"
-#include "messages.h"
+#include "common/ui/messages.h"
 #include "shell/loginstore.h"
-#include "showformmodal.h"
+#include "common/ui/showformmodal.h"
 
 #include <QKeyEvent>
 #include <QLinearGradient>

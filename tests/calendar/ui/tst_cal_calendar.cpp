@@ -5,7 +5,7 @@
 #include "calendar/jalalicalendar.h"
 #include "calendar/ui/fcalendar.h"
 #include "data/database.h"
-#include "shell/ui/application.h"
+#include "common/ui/application.h"
 #include "testdb.h"
 
 #include <QCoreApplication>

@@ -6,9 +6,9 @@
 #include "calendar/ui/fcalendar.h"
 #include "calendar/ui/fdate.h"
 #include "data/database.h"
-#include "shell/ui/application.h"
-#include "shell/ui/messages.h"
-#include "shell/ui/showformmodal.h"
+#include "common/ui/application.h"
+#include "common/ui/messages.h"
+#include "common/ui/showformmodal.h"
 #include "testdb.h"
 
 #include <QAction>

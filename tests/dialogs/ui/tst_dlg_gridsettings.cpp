@@ -5,8 +5,8 @@
 #include "dialogs/ui/colorbox.h"
 #include "dialogs/ui/dbgrid.h"
 #include "dialogs/ui/zvqsdbg.h"
-#include "shell/ui/application.h"
-#include "shell/ui/showformmodal.h"
+#include "common/ui/application.h"
+#include "common/ui/showformmodal.h"
 
 #include <QComboBox>
 #include <QFontDialog>

@@ -6,8 +6,8 @@
 #include "dialogs/ui/searchindataset.h"
 #include "dialogs/ui/zvqdbnavigator.h"
 #include "dialogs/ui/zvqsdbg.h"
-#include "shell/ui/application.h"
-#include "shell/ui/showformmodal.h"
+#include "common/ui/application.h"
+#include "common/ui/showformmodal.h"
 
 #include <QAction>
 #include <QCheckBox>

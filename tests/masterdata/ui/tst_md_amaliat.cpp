@@ -5,9 +5,9 @@
 #include "masterdata/activitypartscopy.h"
 #include "masterdata/ui/dbnavigator.h"
 #include "masterdata/ui/tfrmamaliatforproject.h"
-#include "shell/ui/application.h"
-#include "shell/ui/messages.h"
-#include "shell/ui/webbutton.h"
+#include "common/ui/application.h"
+#include "common/ui/messages.h"
+#include "common/ui/webbutton.h"
 
 #include <QAction>
 #include <QMenu>

@@ -5,10 +5,10 @@
 #include "masterdata/ui/dbnavigator.h"
 #include "masterdata/ui/tfrmcorporation.h"
 #include "masterdata/ui/tfrmproject.h"
-#include "shell/ui/application.h"
-#include "shell/ui/messages.h"
-#include "shell/ui/showformmodal.h"
-#include "shell/ui/webbutton.h"
+#include "common/ui/application.h"
+#include "common/ui/messages.h"
+#include "common/ui/showformmodal.h"
+#include "common/ui/webbutton.h"
 
 #include <QTableView>
 #include <QTest>

@@ -7,9 +7,9 @@
 #include "masterdata/recordset.h"
 #include "masterdata/ui/dbnavigator.h"
 #include "masterdata/ui/tfrmstandardtime.h"
-#include "shell/ui/application.h"
-#include "shell/ui/messages.h"
-#include "shell/ui/webbutton.h"
+#include "common/ui/application.h"
+#include "common/ui/messages.h"
+#include "common/ui/webbutton.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 // The login form and the main menu, driven offscreen against a real store.
 #include "data/database.h"
 #include "shell/loginstore.h"
-#include "shell/ui/application.h"
+#include "common/ui/application.h"
 #include "shell/ui/fmenu.h"
 #include "shell/ui/fpass.h"
-#include "shell/ui/messages.h"
-#include "shell/ui/showformmodal.h"
+#include "common/ui/messages.h"
+#include "common/ui/showformmodal.h"
 #include "testdb.h"
 
 #include <QAction>

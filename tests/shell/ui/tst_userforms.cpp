@@ -3,11 +3,11 @@
 #include "dialogs/ui/dbgrid.h"
 #include "dialogs/ui/searchindataset.h"
 #include "shell/passwordhash.h"
-#include "shell/ui/application.h"
+#include "common/ui/application.h"
 #include "shell/ui/fmchangepass.h"
 #include "shell/ui/fmcreateuserpass.h"
-#include "shell/ui/messages.h"
-#include "shell/ui/showformmodal.h"
+#include "common/ui/messages.h"
+#include "common/ui/showformmodal.h"
 #include "testdb.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 // The flat text button: hover look, disabled caption, modal result, Enter/Esc, default frame.
-#include "shell/ui/application.h"
-#include "shell/ui/webbutton.h"
+#include "common/ui/application.h"
+#include "common/ui/webbutton.h"
 
 #include <QDialog>
 #include <QEnterEvent>

@@ -1,0 +1,20 @@
+#pragma once
+// Text helpers every layer needs: the system's trimming, and the forms in which
+// a Persian keyboard (or an older Arabic-keyboard store) writes the same text.
+
+#include <QString>
+
+// Leading and trailing characters with codes 32 and below are removed.
+QString trimControl(const QString &text);
+
+namespace PersianText {
+// Persian (U+06F0..) and Arabic-Indic (U+0660..) digits become ASCII digits;
+// everything else is left as it stands.
+QString toLatinDigits(const QString &text);
+
+// The form two texts are compared in when a user searches or types a name:
+// Arabic yeh/alef maksura as Persian yeh, Arabic kaf as Persian keheh, the
+// zero-width non-joiner removed, digits as ASCII, Latin letters lower-cased.
+// For comparison only; never stored.
+QString fold(const QString &text);
+}
