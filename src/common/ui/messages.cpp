@@ -7,10 +7,15 @@ namespace Messages {
 namespace {
 Script *g_script = nullptr;
 
-int showBox(QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons)
+int showBox(QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons,
+            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
     QMessageBox box(icon, QString(), text, buttons, QApplication::activeWindow());
     box.setLayoutDirection(Qt::RightToLeft);
+    if (defaultButton != QMessageBox::NoButton) {
+        box.setDefaultButton(defaultButton);
+        box.setEscapeButton(QMessageBox::No);
+    }
     return box.exec();
 }
 } // namespace
@@ -35,13 +40,15 @@ void showMessage(const QString &text)
     showBox(QMessageBox::NoIcon, text, QMessageBox::Ok);
 }
 
-bool askYesNo(const QString &text)
+bool askYesNo(const QString &text, Default defaultButton)
 {
     if (g_script) {
-        g_script->shown.append({Shown::Question, text});
+        g_script->shown.append({Shown::Question, text, defaultButton});
         return g_script->answers.isEmpty() ? false : g_script->answers.takeFirst();
     }
-    return showBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return showBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
+                   defaultButton == Default::No ? QMessageBox::No : QMessageBox::Yes)
+        == QMessageBox::Yes;
 }
 
 void showError(const QString &text)

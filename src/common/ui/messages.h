@@ -9,8 +9,11 @@
 namespace Messages {
 // A plain message box with one OK button.
 void showMessage(const QString &text);
+// Which button Enter presses. A question whose Yes destroys or discards data
+// (delete, continue without saving, abandon an edit) defaults to No.
+enum class Default { Yes, No };
 // A question with Yes and No; true for Yes.
-bool askYesNo(const QString &text);
+bool askYesNo(const QString &text, Default defaultButton = Default::Yes);
 // The general error display: an error's own text in a message box.
 void showError(const QString &text);
 
@@ -18,6 +21,7 @@ struct Shown {
     enum Kind { Message, Question, Error };
     Kind kind;
     QString text;
+    Default defaultButton = Default::Yes; // questions only
 };
 
 // While a Script lives, nothing is shown: every box is recorded in `shown` and
