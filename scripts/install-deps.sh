@@ -2,7 +2,7 @@
 # Installs every Debian package the project needs; does nothing when all are there.
 set -euo pipefail
 PACKAGES=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config dpkg-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   postgresql
   fonts-noto-core fonts-noto-ui-core

@@ -10,6 +10,8 @@ int main(int argc, char **argv)
 {
     DorvApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dorv"));
+    // Lets the desktop match the windows to the menu entry (dorv.desktop) and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("dorv"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Office timesheet system"));
