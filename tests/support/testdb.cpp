@@ -61,7 +61,8 @@ TestDb::TestDb(Dialect dialect) : m_dialect(dialect)
         m_location.databaseName = m_pgDatabase;
     }
     Database::configure(m_location);
-    Database::open(true);
+    // The schema as `dorv-admin init` makes it; a plain open no longer creates one.
+    Database::initialize();
 }
 
 TestDb::~TestDb()
