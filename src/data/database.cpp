@@ -226,8 +226,15 @@ void openConnection(bool createIfMissing)
         if (!db.open())
             fail(db, QStringLiteral("Cannot open the database file %1: %2")
                          .arg(info.absoluteFilePath(), driverText(db.lastError())));
-        QSqlQuery pragma(db);
-        pragma.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        QSqlQuery probe(db);
+        // SQLite reads the file lazily; a file that is not a database fails here, by a read.
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            const QString text = driverText(probe.lastError());
+            probe = QSqlQuery();
+            fail(db, QStringLiteral("Cannot open the database file %1: %2").arg(info.absoluteFilePath(), text));
+        }
+        probe.finish();
+        probe.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     } else {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         db.setHostName(loc.host);
@@ -359,7 +366,9 @@ void Database::commit()
         const DbError failure = error(db.lastError());
         // SQLite keeps the transaction open after a failed COMMIT (a busy store, a
         // deferred constraint); left so, every later statement would run inside it.
-        db.rollback();
+        // PostgreSQL has already ended it.
+        if (dialect() == Dialect::SQLite)
+            db.rollback();
         throw failure;
     }
 }

@@ -210,6 +210,14 @@ DbError newerError(int version)
                        .arg(currentVersion()));
 }
 
+DbError foreignError(const Inspection &in)
+{
+    return DbError(QStringLiteral("The database %1 holds tables of another program (%2) and not this system's; "
+                                  "'dorv-admin init' changes only an empty database or one with all of this "
+                                  "system's tables.")
+                       .arg(storeName(), in.tables.mid(0, 5).join(QStringLiteral(", "))));
+}
+
 // Runs the steps above the stored version in one transaction. Several programs
 // may upgrade at once: the transaction holds the write lock (SQLite) or an
 // advisory lock (PostgreSQL), and the store is inspected again inside it.
@@ -232,7 +240,7 @@ void upgrade(bool mayCreate)
         execRaw(QStringLiteral("CREATE TABLE %1 (Version integer NOT NULL)").arg(kVersionTable));
         break;
     case Kind::Foreign:
-        return;
+        throw foreignError(in);
     }
     const QList<Step> all = steps();
     if (from > all.size())
@@ -316,15 +324,13 @@ void initialize()
 {
     const Inspection in = inspect();
     if (in.kind == Kind::Foreign)
-        throw DbError(QStringLiteral("The database %1 holds tables of another program (%2) and none of this "
-                                     "system's version row; init changes only an empty database or one with all "
-                                     "of this system's tables.")
-                          .arg(storeName(), in.tables.mid(0, 5).join(QStringLiteral(", "))));
+        throw foreignError(in);
     if (in.kind == Kind::Ours && in.version > currentVersion())
         throw newerError(in.version);
+    upgrade(true);
     if (Database::dialect() == Dialect::SQLite) {
         // WAL lets readers go on while one process writes; the mode is kept in the
-        // file, so it is set here once and not on every open.
+        // file, so it is set here once (after the schema is ours) and not on every open.
         QSqlQuery q(Database::connection());
         if (!q.exec(QStringLiteral("PRAGMA journal_mode")))
             throw Database::error(q.lastError());
@@ -333,6 +339,5 @@ void initialize()
         if (!wal)
             execRaw(QStringLiteral("PRAGMA journal_mode=WAL"));
     }
-    upgrade(true);
 }
 } // namespace Schema

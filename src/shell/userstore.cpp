@@ -150,13 +150,19 @@ bool qrySearchPassMatches(const QString &userName, const QString &pass)
 
 int qryChangePass(const QString &userName, const QString &newPass, const QString &pass)
 {
+    // The digests are checked and made before the write lock is taken; each
+    // update then changes its row only if the stored text is still the one
+    // checked, so a change made meanwhile wins.
+    const QList<StoredUser> rows = matchingRows(userName, pass);
+    if (rows.isEmpty())
+        return 0;
+    const QString digest = PasswordHash::hash(newPass);
     Transaction t;
     int changed = 0;
-    for (const StoredUser &row : matchingRows(userName, pass)) {
-        // The stored text must still be the one checked: a change made meanwhile wins.
+    for (const StoredUser &row : rows) {
         QSqlQuery q = Database::run(QStringLiteral("update TbPass set Pass = :newPass "
                                                    "where IDPass = :IDPass and Pass = :Pass"),
-                                    {{QStringLiteral("newPass"), PasswordHash::hash(newPass)},
+                                    {{QStringLiteral("newPass"), digest},
                                      {QStringLiteral("IDPass"), row.IDPass},
                                      {QStringLiteral("Pass"), row.Pass}});
         changed += q.numRowsAffected();
