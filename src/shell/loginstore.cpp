@@ -20,10 +20,16 @@ std::optional<LoginRow> LoginStore::qryselectPass(const QString &userName, const
         const QString stored = user.Pass.toString();
         if (!PasswordHash::isHash(stored)) {
             // Only the text just checked is replaced; a change made meanwhile wins.
-            Database::run(QStringLiteral("update TbPass set Pass = :Pass where IDPass = :IDPass and Pass = :Old"),
-                          {{QStringLiteral("Pass"), PasswordHash::hash(pass)},
-                           {QStringLiteral("IDPass"), row.IDPass},
-                           {QStringLiteral("Old"), stored}});
+            try {
+                Database::run(QStringLiteral("update TbPass set Pass = :Pass where IDPass = :IDPass and Pass = :Old"),
+                              {{QStringLiteral("Pass"), PasswordHash::hash(pass)},
+                               {QStringLiteral("IDPass"), row.IDPass},
+                               {QStringLiteral("Old"), stored}});
+            } catch (const DbError &e) {
+                // A read-only store still lets its users in; the digest is made at a later login.
+                if (e.kind() != DbError::Kind::ReadOnly)
+                    throw;
+            }
         }
         return row;
     }

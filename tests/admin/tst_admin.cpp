@@ -4,6 +4,7 @@
 #include "shell/loginstore.h"
 #include "shell/passwordhash.h"
 #include "testdb.h"
+#include "unprivileged.h"
 
 #include <QProcess>
 #include <QSqlQuery>
@@ -11,7 +12,6 @@
 #include <QTest>
 
 #include <memory>
-#include <unistd.h>
 
 namespace {
 struct Run {
@@ -299,14 +299,9 @@ private slots:
         QFile::setPermissions(store, folderWritable ? QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther
                                                     : QFile::Permissions(0x6666));
         QFile::setPermissions(dir.path(), folderWritable ? QFile::Permissions(0x7777) : QFile::Permissions(0x5555));
-        const bool root = geteuid() == 0;
         auto run = [&](const QStringList &args, const QByteArray &input = QByteArray()) {
             QProcess p;
-            if (root)
-                p.setChildProcessModifier([] {
-                    if (setgid(65534) != 0 || setuid(65534) != 0)
-                        _exit(126);
-                });
+            Unprivileged::applyTo(p);
             p.start(QStringLiteral(DORV_ADMIN_PATH), args + QStringList{QStringLiteral("--database"), store});
             p.write(input);
             p.closeWriteChannel();
@@ -315,7 +310,7 @@ private slots:
                        QString::fromUtf8(p.readAllStandardError())};
         };
         const Run list = run({QStringLiteral("user"), QStringLiteral("list")});
-        if (list.status == 126)
+        if (list.status == Unprivileged::kCannotDropRoot)
             QSKIP("cannot run as an unprivileged user here");
         QVERIFY2(list.status == 0 && list.out.contains(QStringLiteral("ali\tAli")), qPrintable(list.err));
         for (const QStringList &write : {QStringList{QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("reza"),

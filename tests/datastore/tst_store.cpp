@@ -7,6 +7,7 @@
 #include "shell/passwordhash.h"
 #include "shell/userstore.h"
 #include "testdb.h"
+#include "unprivileged.h"
 
 #include <QProcess>
 #include <QSqlError>
@@ -110,6 +111,21 @@ QString messageOf(const std::function<void()> &f)
         return e.message();
     }
     return {};
+}
+
+// The login worker: exits 0 when the login with the given name and password succeeds.
+int runLoginWorker(const QStringList &args)
+{
+    try {
+        Database::configure(StoreLocation::parse(args.value(2)));
+        if (LoginStore::qryselectPass(args.value(3), args.value(4)))
+            return 0;
+        QTextStream(stderr) << "no such user\n";
+        return 1;
+    } catch (const DbError &e) {
+        QTextStream(stderr) << e.message() << '\n';
+        return 2;
+    }
 }
 
 // The worker: counts its own row of KindProjects up, one step per transaction
@@ -495,6 +511,41 @@ private slots:
                  workers * rounds);
     }
 
+    // A store that can be read but not written still lets its users log in,
+    // also one whose row holds a typed password (its digest must wait).
+    void readOnlyStoreLogsIn_data()
+    {
+        QTest::addColumn<bool>("folderWritable");
+        QTest::newRow("read-only file") << true;
+        QTest::newRow("read-only folder") << false;
+    }
+    void readOnlyStoreLogsIn()
+    {
+        QFETCH(bool, folderWritable);
+        TestDb db(Dialect::SQLite);
+        TestDb::insertUser(QStringLiteral("ali"), QStringLiteral("pw"), QString());
+        Database::run(QStringLiteral("insert into TbPass (UserName, Pass) values ('reza', 'typed')"));
+        Database::close();
+        const QString file = db.location().file;
+        const QString folder = QFileInfo(file).absolutePath();
+        QFile::setPermissions(file, folderWritable ? QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther
+                                                   : QFile::Permissions(0x6666));
+        QFile::setPermissions(folder, folderWritable ? QFile::Permissions(0x7777) : QFile::Permissions(0x5555));
+        for (const auto &[user, password] : {std::pair{"ali", "pw"}, std::pair{"reza", "typed"}}) {
+            QProcess p;
+            Unprivileged::applyTo(p);
+            p.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--login"), file, QString::fromLatin1(user), QString::fromLatin1(password)});
+            QVERIFY(p.waitForFinished(60000));
+            if (p.exitCode() == Unprivileged::kCannotDropRoot)
+                QSKIP("cannot run as an unprivileged user here");
+            QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        }
+        QFile::setPermissions(folder, QFile::Permissions(0x7700));
+        QCOMPARE(TestDb::scalar(QStringLiteral("select Pass from TbPass where UserName = 'reza'")).toString(),
+                 QStringLiteral("typed"));
+    }
+
     // A password written in a database URL appears in no message about it.
     void urlPasswordNeverShown_data()
     {
@@ -552,6 +603,8 @@ int main(int argc, char **argv)
     const QStringList args = QCoreApplication::arguments();
     if (args.value(1) == QLatin1String("--worker"))
         return runWorker(args);
+    if (args.value(1) == QLatin1String("--login"))
+        return runLoginWorker(args);
     TestStore test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
