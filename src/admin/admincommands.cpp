@@ -2,7 +2,6 @@
 #include "commands.h"
 #include "data/database.h"
 #include "data/schema.h"
-#include "shell/passwordhash.h"
 #include "shell/userstore.h"
 
 #include <QCommandLineParser>
@@ -50,42 +49,15 @@ int userCount()
     return q.value(0).toInt();
 }
 
-// The row of a login name, compared as the login does (Latin case ignored).
-int userId(const QString &name)
+// Account refusals are printed as errors like every other failure of the tool.
+template <typename F>
+auto accounts(F &&f)
 {
-    QSqlQuery q = Database::run(QStringLiteral("select IDPass from TbPass where lower(UserName) = lower(:UserName) "
-                                               "order by IDPass"),
-                                {{QStringLiteral("UserName"), name}});
-    return q.next() ? q.value(0).toInt() : 0;
-}
-
-void checkUserName(const QString &name)
-{
-    if (name.isEmpty())
-        fail(QStringLiteral("a user name is required"));
-    if (name != name.trimmed())
-        fail(QStringLiteral("the user name must not start or end with blanks"));
-    // The name is also the person code of the timesheet days, which holds 20 characters.
-    if (name.size() > 20)
-        fail(QStringLiteral("the user name '%1' is longer than 20 characters").arg(name));
-}
-
-int insertUser(const QString &name, const QString &password, const QString &person, const QString &personalId,
-               bool supervisor)
-{
-    checkUserName(name);
-    if (password.isEmpty())
-        fail(QStringLiteral("the password must not be empty"));
-    if (userId(name))
-        fail(QStringLiteral("a user named '%1' already exists").arg(name));
-    Database::run(QStringLiteral("insert into TbPass (UserName, Pass, PersonName, PersonalID, ISSarparast) "
-                                 "values (:UserName, :Pass, :PersonName, :PersonalID, :ISSarparast)"),
-                  {{QStringLiteral("UserName"), name},
-                   {QStringLiteral("Pass"), PasswordHash::hash(password)},
-                   {QStringLiteral("PersonName"), person},
-                   {QStringLiteral("PersonalID"), personalId},
-                   {QStringLiteral("ISSarparast"), supervisor}});
-    return userId(name);
+    try {
+        return f();
+    } catch (const UserStore::AccountError &e) {
+        fail(e.message());
+    }
 }
 } // namespace
 
@@ -99,8 +71,12 @@ void addDatabaseOption(QCommandLineParser &parser)
 
 void openDatabase(QCommandLineParser &parser, bool createIfMissing)
 {
-    Database::configure(StoreLocation::parse(Settings::databaseSpec(parser.value(QStringLiteral("database")))));
-    Database::open(createIfMissing);
+    Database::configure(StoreLocation::parse(Settings::databaseSpec(parser.value(QStringLiteral("database")),
+                                                                     parser.isSet(QStringLiteral("database")))));
+    if (createIfMissing)
+        Database::initialize();
+    else
+        Database::open();
 }
 
 QString readPassword(const QString &prompt)
@@ -189,29 +165,32 @@ int runUserCommand(const QStringList &args)
     if (action == QLatin1String("add")) {
         if (!parser.isSet(QStringLiteral("name")))
             fail(QStringLiteral("user add needs --name with the person's name"));
-        checkUserName(name);
-        if (userId(name))
+        // Refuse a bad or taken name before asking for the password; addUser checks again.
+        if (const QString problem = UserStore::userNameProblem(name); !problem.isEmpty())
+            fail(problem);
+        if (!UserStore::usersNamed(name).isEmpty())
             fail(QStringLiteral("a user named '%1' already exists").arg(name));
         const QString password = readPassword(QStringLiteral("Password for %1: ").arg(name));
-        insertUser(name, password, parser.value(QStringLiteral("name")), parser.value(QStringLiteral("personal-id")),
-                   parser.isSet(QStringLiteral("supervisor")));
+        accounts([&] {
+            return UserStore::addUser(name, password, parser.value(QStringLiteral("name")),
+                                      parser.value(QStringLiteral("personal-id")),
+                                      parser.isSet(QStringLiteral("supervisor")));
+        });
         out() << "Added user " << name << '\n';
         return 0;
     }
-    const int id = userId(name);
-    if (!id)
+    const QList<UserStore::StoredUser> rows = UserStore::usersNamed(name);
+    if (rows.isEmpty())
         fail(QStringLiteral("no user named '%1'").arg(name));
     if (action == QLatin1String("reset-password")) {
         const QString password = readPassword(QStringLiteral("New password for %1: ").arg(name));
-        if (password.isEmpty())
-            fail(QStringLiteral("the password must not be empty"));
-        Database::run(QStringLiteral("update TbPass set Pass = :Pass where IDPass = :IDPass"),
-                      {{QStringLiteral("Pass"), PasswordHash::hash(password)}, {QStringLiteral("IDPass"), id}});
+        accounts([&] { return UserStore::resetPassword(name, password); });
         out() << "Password of " << name << " changed\n";
         return 0;
     }
     const bool supervisor = action == QLatin1String("set-supervisor");
-    UserStore::qryChangeUser(name, supervisor);
+    for (const UserStore::StoredUser &row : rows)
+        UserStore::qryChangeUser(row.UserName, supervisor);
     out() << name << (supervisor ? " is now a supervisor\n" : " is no longer a supervisor\n");
     return 0;
 }
@@ -240,8 +219,6 @@ int runDemoCommand(const QStringList &args)
     if (int status = parseOrExit(parser, args); status >= 0)
         return status;
     openDatabase(parser, true);
-    if (userCount() > 0)
-        fail(QStringLiteral("the database already has users; demo fills only an empty database"));
 
     const QList<DemoUser> users = {
         {"qv", "qv1234", QStringLiteral("مدير سيستم"), true},
@@ -249,9 +226,19 @@ int runDemoCommand(const QStringList &args)
         {"ali", "1234", QStringLiteral("علي رضايي"), false},
         {"maryam", "1234", QStringLiteral("مريم کريمي"), false},
     };
+    // Checked inside the transaction, so of several demo runs at once one fills the store.
     Transaction tx;
-    for (const DemoUser &u : users)
-        insertUser(QString::fromLatin1(u.name), QString::fromLatin1(u.password), u.person, QString(), u.supervisor);
+    if (userCount() > 0)
+        fail(QStringLiteral("the database already has users; demo fills only an empty database"));
+    for (const DemoUser &u : users) {
+        try {
+            UserStore::addUser(QString::fromLatin1(u.name), QString::fromLatin1(u.password), u.person, QString(),
+                               u.supervisor);
+        } catch (const UserStore::AccountError &) {
+            // PostgreSQL: another demo run added its users after this one counted.
+            fail(QStringLiteral("the database already has users; demo fills only an empty database"));
+        }
+    }
 
     struct Kind {
         int id, code;

@@ -33,14 +33,16 @@ const char16_t *const convertUsage =
     u"\n"
     u"Converts %2 dates to %3 dates (%4 to %5).\n"
     u"\n"
-    u"  --table   the table calendar: Jalali leap years from a fixed table (default)\n"
+    u"  --table   the table calendar: Jalali leap years from a fixed table (default);\n"
+    u"            Jalali years 1197 to 1453 only\n"
     u"  --simple  the simple converter: day-of-year arithmetic; agrees with the table\n"
     u"            calendar from 1372/01/01 to 1407/12/29 and may be a day off outside\n"
     u"  --help    this text\n"
     u"\n"
     u"With no DATE the dates are read from standard input, one per line. Each input\n"
     u"gives one output line: the converted date, or \"error: \" and the reason. An empty\n"
-    u"input line gives an empty output line. Gregorian dates are written yyyy/mm/dd.\n"
+    u"input line gives an empty output line. A Jalali date is exactly three numbers\n"
+    u"separated by \"/\"; Gregorian dates are written yyyy/mm/dd.\n"
     u"\n"
     u"Exit status: 0 when every date converted, 1 when any failed, 2 for a usage error.\n";
 
@@ -75,17 +77,102 @@ int usageError(const QString &message, const QString &command)
 
 using Converter = std::function<QString(const QString &)>;
 
-QString tableToGregorian(const QString &text) { return JalaliTextToGregorianText(text); }
+// The years the table calendar's leap-year table covers; outside them it would
+// take every year as common, so the command refuses them.
+constexpr int kTableFirstYear = 1197;
+constexpr int kTableLastYear = 1453;
+
+QString notADate(const QString &text, const QString &why)
+{
+    return QStringLiteral("\"%1\" is not a Jalali date (yyyy/mm/dd): %2").arg(text, why);
+}
+
+// Reads a Jalali date strictly: exactly three fields of decimal digits (Persian
+// and Arabic-Indic digits too), each checked against 65535 before it is held in
+// the 16 bits of the date records, and a month of 1 to 12.
+TJalaliDate readJalali(const QString &text)
+{
+    const QStringList fields = PersianText::toLatinDigits(text).split(u'/');
+    if (fields.size() != 3)
+        throw EConvertError(notADate(text, QStringLiteral("it has %1 fields, not 3").arg(fields.size())));
+    static const char16_t *const names[] = {u"year", u"month", u"day"};
+    int value[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QString::fromUtf16(names[i]);
+        const QString &f = fields[i];
+        if (f.isEmpty())
+            throw EConvertError(notADate(text, QStringLiteral("the %1 is empty").arg(name)));
+        for (const QChar c : f)
+            if (c < u'0' || c > u'9')
+                throw EConvertError(notADate(text, QStringLiteral("the %1 \"%2\" is not a number").arg(name, f)));
+        bool ok = false;
+        const qulonglong n = f.size() <= 18 ? f.toULongLong(&ok) : 0;
+        if (!ok || n > 65535)
+            throw EConvertError(notADate(text, QStringLiteral("the %1 %2 is too large").arg(name, f)));
+        value[i] = int(n);
+    }
+    if (value[0] < 1)
+        throw EConvertError(notADate(text, QStringLiteral("the year must be 1 or more")));
+    if (value[1] < 1 || value[1] > 12)
+        throw EConvertError(notADate(text, QStringLiteral("the month must be 1 to 12")));
+    if (value[2] < 1)
+        throw EConvertError(notADate(text, QStringLiteral("the day must be 1 or more")));
+    return {quint16(value[0]), quint16(value[1]), quint16(value[2])};
+}
+
+// A date of the table calendar: inside its years and a day its month has.
+TJalaliDate readTableDate(const QString &text)
+{
+    const TJalaliDate j = readJalali(text);
+    if (j.Year < kTableFirstYear || j.Year > kTableLastYear)
+        throw EConvertError(QStringLiteral("\"%1\": the year %2 is outside the table calendar's years %3 to %4")
+                                .arg(text)
+                                .arg(j.Year)
+                                .arg(kTableFirstYear)
+                                .arg(kTableLastYear));
+    const int days = JalaliMonthDays(j.Year, j.Month);
+    if (j.Day > days)
+        throw EConvertError(QStringLiteral("\"%1\" is not a valid Jalali date: month %2 of %3 has %4 days")
+                                .arg(text)
+                                .arg(j.Month)
+                                .arg(j.Year)
+                                .arg(days));
+    return j;
+}
+
+QString tableToGregorian(const QString &text)
+{
+    const TJalaliDate j = readTableDate(text);
+    return JalaliTextToGregorianText(FormatJalaliDate(j.Year, j.Month, j.Day));
+}
 
 QString simpleToGregorian(const QString &text)
 {
-    const QString result = SimpleJalaliToGregorian(text);
-    if (result.isEmpty()) // the converter's answer for any length but 10
+    // The simple converter reads its fields by position: yyyy/mm/dd exactly.
+    const QString latin = PersianText::toLatinDigits(text);
+    if (latin.size() != 10 || latin[4] != u'/' || latin[7] != u'/')
         throw EConvertError(QStringLiteral("\"%1\" is not a Jalali date of 10 characters (yyyy/mm/dd)").arg(text));
-    return result;
+    const TJalaliDate j = readJalali(text);
+    // It knows no leap years: months 1 to 6 have 31 days, the others 30.
+    const int days = j.Month <= 6 ? 31 : 30;
+    if (j.Day > days)
+        throw EConvertError(
+            QStringLiteral("\"%1\" is not a valid Jalali date: month %2 has %3 days").arg(text).arg(j.Month).arg(days));
+    return SimpleJalaliToGregorian(latin);
 }
 
-QString tableToJalali(const QString &text) { return GregorianTextToJalaliText(text); }
+QString tableToJalali(const QString &text)
+{
+    const TJalaliDate j = GregorianToJalali(fromQDate(SystemDate::parse(text)));
+    if (j.Year < kTableFirstYear || j.Year > kTableLastYear)
+        throw EConvertError(QStringLiteral("\"%1\" falls in the Jalali year %2, outside the table calendar's years "
+                                           "%3 to %4")
+                                .arg(text)
+                                .arg(j.Year)
+                                .arg(kTableFirstYear)
+                                .arg(kTableLastYear));
+    return FormatJalaliDate(j.Year, j.Month, j.Day);
+}
 
 QString simpleToJalali(const QString &text)
 {
@@ -183,9 +270,7 @@ int runWeekday(const QStringList &args)
         return usageError(QStringLiteral("weekday takes exactly one DATE"), QStringLiteral("weekday"));
     const bool ok = convertLine(
         [](const QString &text) {
-            TJalaliDate j;
-            if (!ParseJalaliDate(text, j.Year, j.Month, j.Day))
-                throw EConvertError(invalidJalaliDateMessage(text));
+            const TJalaliDate j = readTableDate(text);
             const int weekday = JalaliDayOfWeek(j.Year, j.Month, j.Day);
             return QStringLiteral("%1 %2").arg(weekday).arg(JalaliWeekdayNames[weekday]);
         },

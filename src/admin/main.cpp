@@ -12,7 +12,7 @@ const char *kUsage =
     "Usage: dorv-admin COMMAND [options]\n"
     "\n"
     "Commands:\n"
-    "  init      create the database (or upgrade it in place)\n"
+    "  init      create the database, take over an older program's tables, or upgrade it in place\n"
     "  user      add, list and change users (add, list, set-supervisor, clear-supervisor, reset-password)\n"
     "  import    import project types, projects or allocation titles from CSV\n"
     "  demo      fill an empty database with a small demo office and print its logins\n"

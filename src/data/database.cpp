@@ -9,6 +9,10 @@
 #include <QUrlQuery>
 #include <QUuid>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace {
 const QString kConnectionName = QStringLiteral("dorv");
 
@@ -29,13 +33,68 @@ QString driverText(const QSqlError &error)
     QString text = error.text().trimmed();
     return text.isEmpty() ? QStringLiteral("unknown database error") : text;
 }
+
+// A URL as typed with whatever stands between "user:" and the last "@" of its
+// authority masked; for messages about a URL that did not parse.
+QString withoutPassword(const QString &spec)
+{
+    const qsizetype schemeEnd = spec.indexOf(QLatin1String("://"));
+    if (schemeEnd < 0)
+        return spec;
+    const qsizetype start = schemeEnd + 3;
+    qsizetype end = spec.size();
+    for (const QChar c : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')}) {
+        const qsizetype at = spec.indexOf(c, start);
+        if (at >= 0 && at < end)
+            end = at;
+    }
+    // The user part ends at the last "@" before the path; a password may hold "@" and "/".
+    qsizetype at = spec.lastIndexOf(QLatin1Char('@'));
+    if (at < start)
+        return spec;
+    if (at > end) // the password held a "/", "?" or "#"
+        end = at;
+    const qsizetype colon = spec.indexOf(QLatin1Char(':'), start);
+    if (colon < 0 || colon > at)
+        return spec;
+    return spec.left(colon + 1) + QStringLiteral("***") + spec.mid(at);
+}
+
+// SQLite's primary result codes of interest (the extended codes keep them in the low byte).
+constexpr int kSqliteConstraint = 19;
+constexpr int kSqliteReadOnly = 8;
+
+bool pathWritable(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+#else
+    return QFileInfo(path).isWritable();
+#endif
+}
+
+// A SQLite file in WAL mode keeps its readers' shared index in "<file>-shm".
+// Without write access to the folder and without that file no reader can make
+// it, and SQLite refuses even to read; such a file is opened immutable, which
+// reads the main file alone. Anyone who can write there has the -shm file.
+bool needsImmutableOpen(const QFileInfo &info)
+{
+    if (pathWritable(info.absolutePath()) || QFileInfo::exists(info.absoluteFilePath() + QStringLiteral("-shm")))
+        return false;
+    QFile f(info.absoluteFilePath());
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = f.read(20);
+    // Bytes 18 and 19 of the header are the write and read versions: 2 is WAL.
+    return header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 2 && header[19] == 2;
+}
 } // namespace
 
 // ---------------------------------------------------------------- settings
 
-QString Settings::databaseSpec(const QString &commandLineValue)
+QString Settings::databaseSpec(const QString &commandLineValue, bool given)
 {
-    if (!commandLineValue.isEmpty())
+    if (given || !commandLineValue.isEmpty())
         return commandLineValue;
     const QString env = qEnvironmentVariable("DORV_DATABASE");
     if (!env.isEmpty())
@@ -65,11 +124,14 @@ StoreLocation StoreLocation::parse(const QString &text)
     StoreLocation loc;
     const QString spec = text.trimmed();
     if (spec.isEmpty())
-        throw DbError(QStringLiteral("No database was named."));
+        throw DbError(QStringLiteral("No database was named: the name of the store is empty."));
     if (spec.startsWith(QLatin1String("postgres://")) || spec.startsWith(QLatin1String("postgresql://"))) {
         const QUrl url(spec, QUrl::StrictMode);
+        // QUrl's own error text repeats the whole URL, password included.
         if (!url.isValid())
-            throw DbError(QStringLiteral("Malformed database URL: %1").arg(url.errorString()));
+            throw DbError(QStringLiteral("Malformed database URL %1; the form is "
+                                         "postgresql://user@host[:port]/dbname[?host=/socket/dir]")
+                              .arg(withoutPassword(spec)));
         loc.dialect = Dialect::PostgreSQL;
         loc.host = url.host();
         loc.port = url.port(5432);
@@ -129,60 +191,93 @@ void Database::close()
     state().inTransaction = false;
 }
 
-void Database::open(bool createIfMissing)
+namespace {
+// Opens the connection itself; no statement that could write is run.
+void openConnection(bool createIfMissing)
 {
-    if (!state().configured)
-        throw DbError(QStringLiteral("No database is configured."));
-    if (isOpen())
-        return;
     const StoreLocation &loc = state().location;
-    if (QSqlDatabase::contains(kConnectionName))
-        QSqlDatabase::removeDatabase(kConnectionName);
+    const QString name = Database::connectionName();
+    if (QSqlDatabase::contains(name))
+        QSqlDatabase::removeDatabase(name);
 
+    auto fail = [&](QSqlDatabase &db, const QString &message) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw DbError(message);
+    };
     if (loc.dialect == Dialect::SQLite) {
         const QFileInfo info(loc.file);
         if (!info.exists() && !createIfMissing)
             throw DbError(QStringLiteral("Database file not found: %1").arg(info.absoluteFilePath()));
         if (info.exists() && !info.isFile())
             throw DbError(QStringLiteral("Not a database file: %1").arg(info.absoluteFilePath()));
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnectionName);
-        db.setDatabaseName(loc.file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!db.open()) {
-            const QString text = driverText(db.lastError());
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(kConnectionName);
-            throw DbError(QStringLiteral("Cannot open the database file %1: %2").arg(info.absoluteFilePath(), text));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        // A writer waits up to five seconds for another one instead of failing at once.
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+        if (!createIfMissing && needsImmutableOpen(info)) {
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
+            db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                               QStringLiteral("?immutable=1"));
+        } else {
+            db.setDatabaseName(loc.file);
         }
-        QSqlQuery pragma(db);
-        // A file that is not a database fails here rather than at the first form.
-        if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
-            const QString text = driverText(pragma.lastError());
-            pragma = QSqlQuery();
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(kConnectionName);
-            throw DbError(QStringLiteral("Cannot open the database file %1: %2").arg(info.absoluteFilePath(), text));
+        db.setConnectOptions(options);
+        if (!db.open())
+            fail(db, QStringLiteral("Cannot open the database file %1: %2")
+                         .arg(info.absoluteFilePath(), driverText(db.lastError())));
+        QSqlQuery probe(db);
+        // SQLite reads the file lazily; a file that is not a database fails here, by a read.
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            const QString text = driverText(probe.lastError());
+            probe = QSqlQuery();
+            fail(db, QStringLiteral("Cannot open the database file %1: %2").arg(info.absoluteFilePath(), text));
         }
-        pragma.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        probe.finish();
+        probe.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     } else {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kConnectionName);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         db.setHostName(loc.host);
         db.setPort(loc.port);
         db.setDatabaseName(loc.databaseName);
         db.setUserName(loc.user);
         db.setPassword(loc.password.isEmpty() ? Settings::databasePassword() : loc.password);
         db.setConnectOptions(QStringLiteral("connect_timeout=5"));
-        if (!db.open()) {
-            const QString text = driverText(db.lastError());
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(kConnectionName);
-            throw DbError(QStringLiteral("Cannot connect to the database server %1: %2").arg(loc.display(), text));
-        }
+        if (!db.open())
+            fail(db, QStringLiteral("Cannot connect to the database server %1: %2")
+                         .arg(loc.display(), driverText(db.lastError())));
         QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
     }
+}
+} // namespace
+
+void Database::open(bool createIfMissing)
+{
+    if (createIfMissing) {
+        initialize();
+        return;
+    }
+    if (!state().configured)
+        throw DbError(QStringLiteral("No database is configured."));
+    if (isOpen())
+        return;
+    openConnection(false);
     try {
-        Schema::ensure();
+        Schema::check();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::initialize()
+{
+    if (!state().configured)
+        throw DbError(QStringLiteral("No database is configured."));
+    if (!isOpen())
+        openConnection(true);
+    try {
+        Schema::initialize();
     } catch (...) {
         close();
         throw;
@@ -201,14 +296,39 @@ QSqlQuery Database::prepare(const QString &statement)
     QSqlQuery query(connection());
     const QString text = Sql::adapt(statement, dialect());
     if (!query.prepare(text))
-        throw DbError(QStringLiteral("%1\n[%2]").arg(driverText(query.lastError()), text.simplified()));
+        throw error(query.lastError(), text.simplified());
     return query;
 }
 
 void Database::exec(QSqlQuery &query)
 {
     if (!query.exec())
-        throw DbError(driverText(query.lastError()));
+        throw error(query.lastError());
+}
+
+DbError Database::error(const QSqlError &error, const QString &context)
+{
+    const QString text = context.isEmpty() ? driverText(error)
+                                           : QStringLiteral("%1\n[%2]").arg(driverText(error), context);
+    const QString code = error.nativeErrorCode();
+    if (dialect() == Dialect::SQLite) {
+        const int primary = code.toInt() & 0xff;
+        if (primary == kSqliteReadOnly)
+            return DbError(QStringLiteral("پايگاه داده فقط خواندني است و تغييرات ذخيره نشد؛ فايل يا پوشه آن "
+                                          "قابل نوشتن نيست:\n%1")
+                               .arg(location().display()),
+                           DbError::Kind::ReadOnly);
+        if (primary == kSqliteConstraint && text.contains(QLatin1String("UNIQUE")))
+            return DbError(text, DbError::Kind::UniqueViolation);
+    } else {
+        if (code == QLatin1String("23505")) // unique_violation
+            return DbError(text, DbError::Kind::UniqueViolation);
+        if (code == QLatin1String("25006")) // read_only_sql_transaction
+            return DbError(QStringLiteral("پايگاه داده فقط خواندني است و تغييرات ذخيره نشد:\n%1")
+                               .arg(location().display()),
+                           DbError::Kind::ReadOnly);
+    }
+    return DbError(text);
 }
 
 QSqlQuery Database::run(const QString &statement, const QList<QPair<QString, QVariant>> &values)
@@ -225,8 +345,16 @@ bool Database::inTransaction() { return state().inTransaction; }
 void Database::begin()
 {
     QSqlDatabase db = connection();
-    if (!db.transaction())
-        throw DbError(driverText(db.lastError()));
+    if (dialect() == Dialect::SQLite) {
+        // A deferred BEGIN takes the write lock only at the first write; if another
+        // process wrote since this one read, SQLite then fails at once without
+        // waiting. Taking the lock first lets the busy timeout apply.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw error(q.lastError());
+    } else if (!db.transaction()) {
+        throw error(db.lastError());
+    }
     state().inTransaction = true;
 }
 
@@ -234,8 +362,15 @@ void Database::commit()
 {
     QSqlDatabase db = connection();
     state().inTransaction = false;
-    if (!db.commit())
-        throw DbError(driverText(db.lastError()));
+    if (!db.commit()) {
+        const DbError failure = error(db.lastError());
+        // SQLite keeps the transaction open after a failed COMMIT (a busy store, a
+        // deferred constraint); left so, every later statement would run inside it.
+        // PostgreSQL has already ended it.
+        if (dialect() == Dialect::SQLite)
+            db.rollback();
+        throw failure;
+    }
 }
 
 void Database::rollback()

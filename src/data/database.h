@@ -3,6 +3,7 @@
 // the same statement text mean the same thing on SQLite and on PostgreSQL.
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -14,12 +15,20 @@ enum class Dialect { SQLite, PostgreSQL };
 // general error display.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    // What callers may want to tell apart; most errors are Other.
+    enum class Kind {
+        Other,
+        ReadOnly,        // the store can be read but not written (file, folder or medium)
+        UniqueViolation, // a unique index or constraint refused the row
+    };
+    explicit DbError(const QString &message, Kind kind = Kind::Other)
+        : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind) {}
     QString message() const { return m_message; }
+    Kind kind() const { return m_kind; }
 
 private:
     QString m_message;
+    Kind m_kind;
 };
 
 // Where the data lives: a SQLite file path, or a PostgreSQL connection URL
@@ -33,7 +42,8 @@ struct StoreLocation {
     QString user;
     QString password;      // empty: the configured database password is used
 
-    // Throws DbError with a clear text for a malformed URL.
+    // Throws DbError with a clear text for a malformed URL or an empty name;
+    // the text never repeats a password written in the URL.
     static StoreLocation parse(const QString &text);
     // What is shown to users: never contains the password.
     QString display() const;
@@ -41,8 +51,10 @@ struct StoreLocation {
 
 // Settings with the order command-line option, environment variable, default.
 namespace Settings {
-// The store named by --database, else DORV_DATABASE, else "Dorv.db".
-QString databaseSpec(const QString &commandLineValue = QString());
+// The store named by --database, else DORV_DATABASE, else "Dorv.db". When the
+// option was given (given = true) its value is used even when empty, so that
+// StoreLocation::parse refuses it instead of falling back to the default.
+QString databaseSpec(const QString &commandLineValue = QString(), bool given = false);
 // The database password: DORV_DB_PASSWORD, else the built-in default.
 QString databasePassword();
 // Administrator login names: DORV_ADMIN_NAMES (comma separated), else qv and QV.
@@ -58,9 +70,17 @@ public:
     static StoreLocation location();
     static Dialect dialect();
 
-    // Opens the shared connection now. A SQLite file that does not exist is an
-    // error unless createIfMissing. The schema is created or upgraded in place.
+    // Opens the shared connection now. The store must already be this system's
+    // database (Schema::check): a store without its tables, or one written by a
+    // newer program, is refused with a message naming it, and nothing is written
+    // to it. An older version of this system's schema is upgraded in place.
+    // A SQLite file that does not exist is an error. open(true) is initialize().
     static void open(bool createIfMissing = false);
+    // What `dorv-admin init` does: opens the store (a missing SQLite file is
+    // created) and creates the schema in an empty store, adopts the tables of an
+    // older program that kept no version row, or upgrades an older version
+    // (Schema::initialize). The connection stays open.
+    static void initialize();
     static bool isOpen();
     static void close();
 
@@ -75,7 +95,10 @@ public:
     static QSqlQuery run(const QString &statement,
                          const QList<QPair<QString, QVariant>> &values = {});
 
-    // Transactions on the shared connection.
+    // Transactions on the shared connection. On SQLite a transaction takes the
+    // write lock at its start (BEGIN IMMEDIATE), so a transaction that reads and
+    // then writes waits for another writer (the busy timeout) instead of failing
+    // halfway. A COMMIT that fails rolls the transaction back before it throws.
     static bool inTransaction();
     static void begin();
     static void commit();
@@ -86,6 +109,11 @@ public:
     static void syncIdentity(const QString &table, const QString &keyColumn);
 
     static QString connectionName();
+
+    // The DbError for a driver error: a write refused because the store is
+    // read-only gets a Persian text the users can act on; a unique violation is
+    // marked so callers can say what was duplicated.
+    static DbError error(const QSqlError &error, const QString &context = QString());
 };
 
 // Begins a transaction unless one is open; rolls back on scope exit unless committed.

@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 
 namespace Schema {
@@ -64,28 +65,48 @@ QList<Table> buildTables()
 
 // Indexes for the lookups the forms make.
 const QStringList kIndexes = {
-    QStringLiteral("CREATE INDEX IX_TbPass_UserName ON TbPass (UserName)"),
-    QStringLiteral("CREATE INDEX IX_TimeSheetMasters_Person ON TimeSheetMasters (PersonalCode, Year, Month, ToDate)"),
-    QStringLiteral("CREATE INDEX IX_TimeSheetDetails_Ms ON TimeSheetDetails (TimeSheetMsID, TimeSheetDtID)"),
-    QStringLiteral("CREATE INDEX IX_TbStandardTimeMs_Fyear ON TbStandardTimeMs (Fyear)"),
-    QStringLiteral("CREATE INDEX IX_TbStandardTimeDt_Day ON TbStandardTimeDt (StandardIdMs, Month, Day)"),
-    QStringLiteral("CREATE INDEX IX_TaeedTimSheet_Person ON TaeedTimSheet (PersonCode, Year, Month)"),
-    QStringLiteral("CREATE INDEX IX_ActivityParts_Kind ON ActivityParts (KindProjectID, CorporationId)"),
-    QStringLiteral("CREATE INDEX IX_ProjectDetailes_Kind ON ProjectDetailes (KindProjectID)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS IX_TbPass_UserName ON TbPass (UserName)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS IX_TimeSheetMasters_Person ON TimeSheetMasters (PersonalCode, Year, Month, ToDate)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS IX_TimeSheetDetails_Ms ON TimeSheetDetails (TimeSheetMsID, TimeSheetDtID)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS IX_TbStandardTimeMs_Fyear ON TbStandardTimeMs (Fyear)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS IX_TbStandardTimeDt_Day ON TbStandardTimeDt (StandardIdMs, Month, Day)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS IX_TaeedTimSheet_Person ON TaeedTimSheet (PersonCode, Year, Month)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS IX_ActivityParts_Kind ON ActivityParts (KindProjectID, CorporationId)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS IX_ProjectDetailes_Kind ON ProjectDetailes (KindProjectID)"),
 };
 
+// The version row marks a store as this system's database; every check of what
+// a store is rests on it and on the tables below, never on the number of steps.
 const QString kVersionTable = QStringLiteral("DorvSchemaVersion");
+
+// The tables an older program kept, without a version row. A store that has all
+// of them is adopted by initialize() and brought up through every step.
+const QStringList kOriginalTables = {
+    QStringLiteral("TbPass"),           QStringLiteral("KindProjects"),     QStringLiteral("ProjectDetailes"),
+    QStringLiteral("ActivityParts"),    QStringLiteral("TbStandardTimeMs"), QStringLiteral("TbStandardTimeDt"),
+    QStringLiteral("TimeSheetMasters"), QStringLiteral("TimeSheetDetails"), QStringLiteral("TaeedTimSheet"),
+};
 
 void execRaw(const QString &text)
 {
     QSqlQuery q(Database::connection());
     if (!q.exec(text))
-        throw DbError(QStringLiteral("%1\n[%2]").arg(q.lastError().text(), text));
+        throw Database::error(q.lastError(), text);
+}
+
+// The store's own tables, without SQLite's internal ones.
+QStringList existingTables()
+{
+    QStringList out;
+    for (const QString &t : Database::connection().tables(QSql::Tables))
+        if (!t.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            out << t;
+    return out;
 }
 
 bool tableExists(const QString &name)
 {
-    const QStringList existing = Database::connection().tables(QSql::Tables);
+    const QStringList existing = existingTables();
     for (const QString &t : existing)
         if (t.compare(name, Qt::CaseInsensitive) == 0)
             return true;
@@ -100,11 +121,15 @@ QString createTableSql(const Table &t, Dialect dialect)
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
 }
 
-// Upgrade steps: step N brings a database from version N-1 to N.
+// Upgrade steps: step N brings a database from version N-1 to N. Each runs in
+// the one transaction of the upgrade; a step that finds data it cannot upgrade
+// throws a DbError that says what to mend, and nothing is changed. New steps are
+// appended at the end.
 using Step = std::function<void(Dialect)>;
 QList<Step> steps()
 {
     return {
+        // 1: the tables (whatever of them is missing) and the lookup indexes.
         [](Dialect d) {
             for (const Table &t : tables())
                 if (!tableExists(t.name))
@@ -112,7 +137,121 @@ QList<Step> steps()
             for (const QString &ix : kIndexes)
                 execRaw(ix);
         },
+        // 2: accounts. Pass holds a salted digest (an older program's stores kept
+        // 20 characters), and user names are unique without regard to Latin case,
+        // enforced by the store so that parallel additions cannot make two.
+        [](Dialect d) {
+            if (d == Dialect::PostgreSQL)
+                execRaw(QStringLiteral("ALTER TABLE TbPass ALTER COLUMN Pass TYPE varchar(255)"));
+            QSqlQuery dup(Database::connection());
+            if (!dup.exec(QStringLiteral("SELECT lower(UserName), COUNT(*) FROM TbPass WHERE UserName IS NOT NULL "
+                                         "GROUP BY lower(UserName) HAVING COUNT(*) > 1 ORDER BY lower(UserName)")))
+                throw Database::error(dup.lastError());
+            QStringList found;
+            while (dup.next())
+                found << QStringLiteral("%1 (%2 rows)").arg(dup.value(0).toString(), dup.value(1).toString());
+            dup.finish();
+            if (!found.isEmpty())
+                throw DbError(QStringLiteral("The database cannot be upgraded: TbPass holds more than one row for "
+                                             "these user names (Latin capitals and small letters count as the "
+                                             "same); rename or remove the extra rows and open it again:\n") +
+                              found.join(QLatin1Char('\n')));
+            execRaw(QStringLiteral("CREATE UNIQUE INDEX UX_TbPass_UserName ON TbPass (lower(UserName))"));
+        },
     };
+}
+
+int storedVersion()
+{
+    QSqlQuery q(Database::connection());
+    if (!q.exec(QStringLiteral("SELECT MAX(Version) FROM %1").arg(kVersionTable)))
+        throw Database::error(q.lastError());
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+// What a store holds, read without writing anything.
+enum class Kind { Empty, Ours, Unversioned, Foreign };
+struct Inspection {
+    Kind kind = Kind::Empty;
+    int version = 0; // Ours only
+    QStringList tables;
+};
+
+Inspection inspect()
+{
+    Inspection in;
+    in.tables = existingTables();
+    auto has = [&](const QString &name) {
+        for (const QString &t : in.tables)
+            if (t.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    if (has(kVersionTable)) {
+        in.kind = Kind::Ours;
+        in.version = storedVersion();
+    } else if (in.tables.isEmpty()) {
+        in.kind = Kind::Empty;
+    } else {
+        in.kind = std::all_of(kOriginalTables.cbegin(), kOriginalTables.cend(), has) ? Kind::Unversioned
+                                                                                       : Kind::Foreign;
+    }
+    return in;
+}
+
+QString storeName() { return Database::location().display(); }
+
+DbError newerError(int version)
+{
+    return DbError(QStringLiteral("The database %1 was written by a newer version of this program (schema version "
+                                  "%2; this program knows up to %3). Use the newer program.")
+                       .arg(storeName())
+                       .arg(version)
+                       .arg(currentVersion()));
+}
+
+DbError foreignError(const Inspection &in)
+{
+    return DbError(QStringLiteral("The database %1 holds tables of another program (%2) and not this system's; "
+                                  "'dorv-admin init' changes only an empty database or one with all of this "
+                                  "system's tables.")
+                       .arg(storeName(), in.tables.mid(0, 5).join(QStringLiteral(", "))));
+}
+
+// Runs the steps above the stored version in one transaction. Several programs
+// may upgrade at once: the transaction holds the write lock (SQLite) or an
+// advisory lock (PostgreSQL), and the store is inspected again inside it.
+void upgrade(bool mayCreate)
+{
+    const Dialect d = Database::dialect();
+    Transaction tx;
+    if (d == Dialect::PostgreSQL)
+        execRaw(QStringLiteral("SELECT pg_advisory_xact_lock(7401309)"));
+    const Inspection in = inspect();
+    int from = 0;
+    switch (in.kind) {
+    case Kind::Ours:
+        from = in.version;
+        break;
+    case Kind::Empty:
+    case Kind::Unversioned:
+        if (!mayCreate)
+            return; // check() refuses it
+        execRaw(QStringLiteral("CREATE TABLE %1 (Version integer NOT NULL)").arg(kVersionTable));
+        break;
+    case Kind::Foreign:
+        throw foreignError(in);
+    }
+    const QList<Step> all = steps();
+    if (from > all.size())
+        throw newerError(from);
+    if (from == all.size())
+        return;
+    for (qsizetype i = from; i < all.size(); ++i)
+        all[i](d);
+    execRaw(QStringLiteral("DELETE FROM %1").arg(kVersionTable));
+    execRaw(QStringLiteral("INSERT INTO %1 (Version) VALUES (%2)").arg(kVersionTable).arg(all.size()));
+    tx.commit();
 }
 } // namespace
 
@@ -155,29 +294,50 @@ QString columnSql(const Column &c, Dialect d)
     return {};
 }
 
-void ensure()
+void check()
 {
-    const Dialect d = Database::dialect();
-    int version = 0;
-    if (tableExists(kVersionTable)) {
-        QSqlQuery q(Database::connection());
-        if (!q.exec(QStringLiteral("SELECT MAX(Version) FROM %1").arg(kVersionTable)))
-            throw DbError(q.lastError().text());
-        if (q.next())
-            version = q.value(0).toInt();
-    } else if (tableExists(QStringLiteral("TbPass"))) {
-        version = 1; // tables made outside the system
-    }
-    const QList<Step> all = steps();
-    if (version >= all.size() && tableExists(kVersionTable))
+    const Inspection in = inspect();
+    switch (in.kind) {
+    case Kind::Ours:
+        if (in.version > currentVersion())
+            throw newerError(in.version);
+        if (in.version < currentVersion())
+            upgrade(false);
         return;
-    Transaction tx;
-    if (!tableExists(kVersionTable))
-        execRaw(QStringLiteral("CREATE TABLE %1 (Version integer NOT NULL)").arg(kVersionTable));
-    for (int i = version; i < all.size(); ++i)
-        all[i](d);
-    execRaw(QStringLiteral("DELETE FROM %1").arg(kVersionTable));
-    execRaw(QStringLiteral("INSERT INTO %1 (Version) VALUES (%2)").arg(kVersionTable).arg(all.size()));
-    tx.commit();
+    case Kind::Empty:
+        throw DbError(QStringLiteral("The database %1 holds none of this system's tables. Run 'dorv-admin init' "
+                                     "to create them.")
+                          .arg(storeName()));
+    case Kind::Unversioned:
+        throw DbError(QStringLiteral("The database %1 was made by an older program and has not been taken over "
+                                     "yet. Run 'dorv-admin init' to upgrade it.")
+                          .arg(storeName()));
+    case Kind::Foreign:
+        break;
+    }
+    throw DbError(QStringLiteral("The database %1 is not a database of this system. Name the right store, or run "
+                                 "'dorv-admin init' to create a new one.")
+                      .arg(storeName()));
+}
+
+void initialize()
+{
+    const Inspection in = inspect();
+    if (in.kind == Kind::Foreign)
+        throw foreignError(in);
+    if (in.kind == Kind::Ours && in.version > currentVersion())
+        throw newerError(in.version);
+    upgrade(true);
+    if (Database::dialect() == Dialect::SQLite) {
+        // WAL lets readers go on while one process writes; the mode is kept in the
+        // file, so it is set here once (after the schema is ours) and not on every open.
+        QSqlQuery q(Database::connection());
+        if (!q.exec(QStringLiteral("PRAGMA journal_mode")))
+            throw Database::error(q.lastError());
+        const bool wal = q.next() && q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+        q.finish(); // an unfinished statement holds a read transaction, in which the mode cannot change
+        if (!wal)
+            execRaw(QStringLiteral("PRAGMA journal_mode=WAL"));
+    }
 }
 } // namespace Schema

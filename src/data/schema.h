@@ -28,9 +28,18 @@ const Table &table(const QString &name);
 // The schema version this program writes.
 int currentVersion();
 
-// Creates the tables of an empty database, or upgrades an older one. A database
-// whose tables were made outside the system (no version row) is taken as version 1.
-void ensure();
+// Run on every open; writes nothing unless an upgrade is due. Refuses, with a
+// message that names the store, a store that is not this system's database (no
+// version row: empty, another program's, or an older program's tables not yet
+// taken over) and one whose version is newer than this program's. An older
+// version of this system's schema is upgraded in place.
+void check();
+
+// What `dorv-admin init` runs (through Database::initialize): creates the schema
+// in an empty store, adopts a store that has all of the tables an older program
+// kept but no version row, and upgrades an older version. Refuses another
+// program's database and a newer version, changing nothing.
+void initialize();
 
 // The column type as written in a CREATE TABLE for a store.
 QString columnSql(const Column &column, Dialect dialect);

@@ -1,30 +1,35 @@
 #include "loginstore.h"
 #include "data/database.h"
 #include "passwordhash.h"
+#include "userstore.h"
 
 #include <QSqlQuery>
 
 std::optional<LoginRow> LoginStore::qryselectPass(const QString &userName, const QString &password)
 {
-    const QString name = trimControl(userName);
     const QString pass = trimControl(password);
-    QSqlQuery q = Database::run(QStringLiteral("select IDPass, UserName, Pass, ISSarparast, PersonName, PersonalID "
-                                               "from TbPass where lower(UserName) = lower(:UserName) "
-                                               "order by IDPass"),
-                                {{QStringLiteral("UserName"), name}});
-    while (q.next()) {
-        const QString stored = q.value(2).toString();
-        if (!PasswordHash::verify(pass, stored))
+    for (const UserStore::StoredUser &user : UserStore::usersNamed(trimControl(userName))) {
+        if (!UserStore::passwordAccepts(user.Pass, pass))
             continue;
         LoginRow row;
-        row.IDPass = q.value(0).toInt();
-        row.UserName = q.value(1).toString();
-        row.ISSarparast = q.value(3).toBool();
-        row.PersonName = q.value(4).toString();
-        row.PersonalID = q.value(5).toString();
+        row.IDPass = user.IDPass;
+        row.UserName = user.UserName;
+        row.ISSarparast = user.ISSarparast;
+        row.PersonName = user.PersonName;
+        row.PersonalID = user.PersonalID;
+        const QString stored = user.Pass.toString();
         if (!PasswordHash::isHash(stored)) {
-            Database::run(QStringLiteral("update TbPass set Pass = :Pass where IDPass = :IDPass"),
-                          {{QStringLiteral("Pass"), PasswordHash::hash(pass)}, {QStringLiteral("IDPass"), row.IDPass}});
+            // Only the text just checked is replaced; a change made meanwhile wins.
+            try {
+                Database::run(QStringLiteral("update TbPass set Pass = :Pass where IDPass = :IDPass and Pass = :Old"),
+                              {{QStringLiteral("Pass"), PasswordHash::hash(pass)},
+                               {QStringLiteral("IDPass"), row.IDPass},
+                               {QStringLiteral("Old"), stored}});
+            } catch (const DbError &e) {
+                // A read-only store still lets its users in; the digest is made at a later login.
+                if (e.kind() != DbError::Kind::ReadOnly)
+                    throw;
+            }
         }
         return row;
     }

@@ -16,9 +16,11 @@ struct LoginRow {
 
 namespace LoginStore {
 // The login lookup: the user row whose name and password match, both trimmed.
-// Names compare without regard to the case of Latin letters, as the office's
-// stores always have. A row still holding a typed password is accepted once and
-// rewritten as a digest. Throws DbError when the store cannot be reached.
+// Names compare as users type them: Latin case, Arabic and Persian yeh and kaf
+// and the zero-width non-joiner do not matter (UserStore::usersNamed). A row
+// without a password matches no password and is left as it is. A row still
+// holding a typed password is accepted and rewritten as a digest. Throws
+// DbError when the store cannot be reached.
 std::optional<LoginRow> qryselectPass(const QString &userName, const QString &password);
 }
 

@@ -24,7 +24,7 @@ int main(int argc, char **argv)
     parser.process(app);
 
     try {
-        Database::configure(StoreLocation::parse(Settings::databaseSpec(parser.value(database))));
+        Database::configure(StoreLocation::parse(Settings::databaseSpec(parser.value(database), parser.isSet(database))));
     } catch (const DbError &e) {
         QTextStream(stderr) << e.message() << '\n';
         return 2;

@@ -3,13 +3,67 @@
 // supervisor flag of a user, the password change form replaces a password.
 // Passwords are stored as digests (shell/passwordhash.h); a current password is
 // checked in code against the stored text, never compared in SQL. User names
-// compare without regard to the case of Latin letters, as at login.
+// compare as at login (see usersNamed). Also the accounts that dorv-admin adds.
 
 #include "dialogs/persistentquery.h"
 
+#include <QList>
 #include <QString>
+#include <QVariant>
+#include <stdexcept>
 
 namespace UserStore {
+
+// Accounts -------------------------------------------------------------------
+
+// A refused account change; the text says why (shown by dorv-admin as it stands).
+class AccountError : public std::runtime_error {
+public:
+    explicit AccountError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+struct StoredUser {
+    int IDPass = 0;
+    QString UserName;
+    QVariant Pass; // NULL when the row has none
+    QString PersonName;
+    QString PersonalID;
+    bool ISSarparast = false;
+};
+
+// The rows that a typed user name names, in IDPass order. Names compare as users
+// type them: Latin capitals and small letters, Arabic and Persian yeh and kaf,
+// and the digit forms alike, the zero-width non-joiner ignored
+// (PersianText::fold). The name is compared as given; callers trim.
+QList<StoredUser> usersNamed(const QString &userName);
+
+// Whether a stored password (a digest, or a typed text from outside) accepts the
+// typed one. A row without a password (NULL or empty) accepts none.
+bool passwordAccepts(const QVariant &stored, const QString &typed);
+
+// Why a name or a password cannot be given to an account; empty when it can.
+// A name has no blanks at either end, no control characters and at most 20
+// characters (it is also the person code of the timesheet days). A password is
+// not empty and has no blanks or control characters at either end: the login
+// removes them, so such a password could never be typed.
+QString userNameProblem(const QString &name);
+QString passwordProblem(const QString &password);
+
+// Adds a user. The check that no user already has the name (compared as
+// usersNamed does) and the insert run in one transaction, and the store refuses
+// a second row whose name differs only in Latin case. Throws AccountError for a
+// refused name or password or a name in use; returns the new IDPass.
+int addUser(const QString &userName, const QString &password, const QString &personName,
+            const QString &personalId, bool supervisor);
+
+// Gives every row the name names the new password, so that the login accepts
+// only the new one; returns how many rows changed. Throws AccountError for a
+// refused password or a name that names no user.
+int resetPassword(const QString &userName, const QString &password);
 
 // Manager definition form ------------------------------------------------
 
@@ -24,6 +78,7 @@ int qryChangeUser(const QString &userName, bool isSarparast);
 // Password change form -----------------------------------------------------
 
 // True when a row of that user name holds that password (both as given; the form trims).
+// Rows without a password match none.
 bool qrySearchPassMatches(const QString &userName, const QString &pass);
 
 // Replaces the password of every row of that user name whose password is pass by

@@ -4,11 +4,14 @@
 #include "shell/loginstore.h"
 #include "shell/passwordhash.h"
 #include "testdb.h"
+#include "unprivileged.h"
 
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 struct Run {
@@ -37,6 +40,32 @@ Run admin(QStringList args, const QString &store = QString(), const QByteArray &
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
+}
+
+// Starts dorv-admin runs at once and waits for all of them.
+QList<Run> adminAtOnce(const QList<QStringList> &runs, const QString &store, const QByteArray &input = QByteArray())
+{
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (QStringList args : runs) {
+        args << QStringLiteral("--database") << store;
+        running.push_back(std::make_unique<QProcess>());
+        running.back()->start(QStringLiteral(DORV_ADMIN_PATH), args);
+        running.back()->write(input);
+        running.back()->closeWriteChannel();
+    }
+    QList<Run> results;
+    for (auto &p : running) {
+        p->waitForFinished(120000);
+        results.append({p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1,
+                        QString::fromUtf8(p->readAllStandardOutput()), QString::fromUtf8(p->readAllStandardError())});
+    }
+    return results;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 int count(const QString &table)
@@ -113,8 +142,12 @@ private slots:
         QVERIFY(LoginStore::qryselectPass(QStringLiteral("sara"), QStringLiteral("s3cret")));
         Database::close();
 
-        // Refusals: duplicate (any Latin case), blank-edged, too long, empty password, unknown user.
+        // Refusals: duplicate (any Latin case), blank-edged, control characters, too
+        // long, empty password, unknown user, an empty store name.
         const QList<QStringList> refused = {
+            {QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("a\tb"), QStringLiteral("--name"), QStringLiteral("x")},
+            {QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("a\nb"), QStringLiteral("--name"), QStringLiteral("x")},
+            {QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("a\x01" "b"), QStringLiteral("--name"), QStringLiteral("x")},
             {QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("SARA"), QStringLiteral("--name"), QStringLiteral("x")},
             {QStringLiteral("user"), QStringLiteral("add"), QStringLiteral(" bob"), QStringLiteral("--name"), QStringLiteral("x")},
             {QStringLiteral("user"), QStringLiteral("add"), QString(21, u'a'), QStringLiteral("--name"), QStringLiteral("x")},
@@ -126,6 +159,20 @@ private slots:
             r = admin(args, store, "pw\n");
             QVERIFY2(r.status != 0 && r.err.startsWith(QStringLiteral("error:")), qPrintable(args.join(u' ')));
         }
+        // A password with blanks at either end could never be typed at the login, which trims.
+        for (const QByteArray &password : {QByteArray(" pw"), QByteArray("pw "), QByteArray("\tpw")}) {
+            r = admin({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("bob"), QStringLiteral("--name"),
+                       QStringLiteral("Bob")},
+                      store, password + '\n');
+            QVERIFY2(r.status != 0 && r.err.contains(QStringLiteral("blanks")), qPrintable(r.err));
+            r = admin({QStringLiteral("user"), QStringLiteral("reset-password"), QStringLiteral("sara")}, store,
+                      password + '\n');
+            QVERIFY2(r.status != 0 && r.err.contains(QStringLiteral("blanks")), qPrintable(r.err));
+        }
+        QVERIFY(LoginStore::qryselectPass(QStringLiteral("sara"), QStringLiteral("s3cret")));
+        Database::close();
+        r = admin({QStringLiteral("user"), QStringLiteral("list"), QStringLiteral("--database"), QString()});
+        QVERIFY2(r.status != 0 && r.err.contains(QStringLiteral("No database was named")), qPrintable(r.err));
         r = admin({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("bob"), QStringLiteral("--name"),
                    QStringLiteral("Bob")},
                   store, "\n");
@@ -144,6 +191,137 @@ private slots:
         Database::close();
         r = admin({QStringLiteral("user"), QStringLiteral("list")}, store);
         QVERIFY(r.out.contains(QStringLiteral("sara\tسارا")));
+    }
+
+    // Several `user add` at once: of the names that differ only in Latin case one
+    // is stored, the others are refused as taken; distinct names all get in.
+    void concurrentUserAdds_data() { TestDb::addStoreRows(); }
+    void concurrentUserAdds()
+    {
+        TestDb db(TestDb::currentDialect());
+        Database::close();
+        QList<QStringList> runs;
+        for (const char *name : {"dup", "DUP", "Dup", "ali", "reza", "sara"})
+            runs.append({QStringLiteral("user"), QStringLiteral("add"), QString::fromLatin1(name),
+                         QStringLiteral("--name"), QStringLiteral("x")});
+        const QList<Run> results = adminAtOnce(runs, db.spec(), "pw\n");
+        int dupAdded = 0;
+        for (int i = 0; i < results.size(); ++i) {
+            if (i >= 3) {
+                QVERIFY2(results[i].status == 0, qPrintable(results[i].err));
+            } else if (results[i].status == 0) {
+                ++dupAdded;
+            } else {
+                QVERIFY2(results[i].err.contains(QStringLiteral("already exists")), qPrintable(results[i].err));
+            }
+        }
+        QCOMPARE(dupAdded, 1);
+        QCOMPARE(count(QStringLiteral("TbPass")), 4);
+        // The one row takes a reset, and the login then knows only the new password.
+        QCOMPARE(admin({QStringLiteral("user"), QStringLiteral("reset-password"), QStringLiteral("DUP")}, db.spec(),
+                       "new\n")
+                     .status,
+                 0);
+        QVERIFY(LoginStore::qryselectPass(QStringLiteral("dUp"), QStringLiteral("new")));
+        QVERIFY(!LoginStore::qryselectPass(QStringLiteral("dup"), QStringLiteral("pw")));
+    }
+
+    // The run script's first run, three times at once on a new store: every init
+    // succeeds, one demo fills the store and the others say it has users.
+    void concurrentInitAndDemo_data() { TestDb::addStoreRows(); }
+    void concurrentInitAndDemo()
+    {
+        TestDb db(TestDb::currentDialect(), false);
+        const QList<QStringList> init(3, {QStringLiteral("init")});
+        for (const Run &r : adminAtOnce(init, db.spec()))
+            QVERIFY2(r.status == 0, qPrintable(r.err));
+        const QList<QStringList> demo(3, {QStringLiteral("demo")});
+        int filled = 0;
+        for (const Run &r : adminAtOnce(demo, db.spec())) {
+            if (r.status == 0)
+                ++filled;
+            else
+                QVERIFY2(r.err.contains(QStringLiteral("already has users")), qPrintable(r.err));
+        }
+        QCOMPARE(filled, 1);
+        QCOMPARE(count(QStringLiteral("TbPass")), 4);
+        QCOMPARE(count(QStringLiteral("KindProjects")), 3);
+    }
+
+    // `user list` and `init` on stores that are not this system's: nothing is
+    // written, the message names the store and says how to make one.
+    void storesNotOurs()
+    {
+        QTemporaryDir dir;
+        const QString empty = writeFile(dir, QStringLiteral("empty.db"), QByteArray());
+        const QString other = dir.filePath(QStringLiteral("other.db"));
+        {
+            QSqlDatabase fixture = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+            fixture.setDatabaseName(other);
+            QVERIFY(fixture.open());
+            QVERIFY(QSqlQuery(fixture).exec(QStringLiteral("create table Invoices (Id integer, Total integer)")));
+            fixture.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+        for (const QString &store : {empty, other}) {
+            const QByteArray before = fileBytes(store);
+            const Run r = admin({QStringLiteral("user"), QStringLiteral("list")}, store);
+            QVERIFY(r.status != 0);
+            QVERIFY2(r.err.contains(QFileInfo(store).absoluteFilePath()) && r.err.contains(QStringLiteral("dorv-admin init")),
+                     qPrintable(r.err));
+            QCOMPARE(fileBytes(store), before);
+        }
+        const Run r = admin({QStringLiteral("init")}, other);
+        QVERIFY2(r.status != 0 && r.err.contains(QStringLiteral("another program")), qPrintable(r.err));
+        QCOMPARE(admin({QStringLiteral("init")}, empty).status, 0); // an empty file is an empty database
+        QCOMPARE(admin({QStringLiteral("user"), QStringLiteral("list")}, empty).status, 0);
+    }
+
+    // A store that can be read but not written: reading works, a write is refused
+    // with the Persian message. Run as an unprivileged user when the test is root.
+    void readOnlyStore_data()
+    {
+        QTest::addColumn<bool>("folderWritable");
+        QTest::newRow("read-only file") << true;
+        QTest::newRow("read-only folder") << false;
+    }
+    void readOnlyStore()
+    {
+        QFETCH(bool, folderWritable);
+        QTemporaryDir dir;
+        const QString store = dir.filePath(QStringLiteral("Dorv.db"));
+        QCOMPARE(admin({QStringLiteral("init")}, store).status, 0);
+        QCOMPARE(admin({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("ali"), QStringLiteral("--name"),
+                        QStringLiteral("Ali")},
+                       store, "pw\n")
+                     .status,
+                 0);
+        QFile::setPermissions(store, folderWritable ? QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther
+                                                    : QFile::Permissions(0x6666));
+        QFile::setPermissions(dir.path(), folderWritable ? QFile::Permissions(0x7777) : QFile::Permissions(0x5555));
+        auto run = [&](const QStringList &args, const QByteArray &input = QByteArray()) {
+            QProcess p;
+            Unprivileged::applyTo(p);
+            p.start(QStringLiteral(DORV_ADMIN_PATH), args + QStringList{QStringLiteral("--database"), store});
+            p.write(input);
+            p.closeWriteChannel();
+            p.waitForFinished(60000);
+            return Run{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                       QString::fromUtf8(p.readAllStandardError())};
+        };
+        const Run list = run({QStringLiteral("user"), QStringLiteral("list")});
+        if (list.status == Unprivileged::kCannotDropRoot)
+            QSKIP("cannot run as an unprivileged user here");
+        QVERIFY2(list.status == 0 && list.out.contains(QStringLiteral("ali\tAli")), qPrintable(list.err));
+        for (const QStringList &write : {QStringList{QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("reza"),
+                                                     QStringLiteral("--name"), QStringLiteral("Reza")},
+                                         QStringList{QStringLiteral("user"), QStringLiteral("reset-password"),
+                                                     QStringLiteral("ali")}}) {
+            const Run r = run(write, "pw2\n");
+            QVERIFY(r.status != 0);
+            QVERIFY2(r.err.contains(QStringLiteral("پايگاه داده فقط خواندني است")), qPrintable(r.err));
+        }
+        QFile::setPermissions(dir.path(), QFile::Permissions(0x7700));
     }
 
     void import_data() { TestDb::addStoreRows(); }

@@ -42,6 +42,19 @@ Run run(const QStringList &args, const QByteArray &input = {})
 
 QString lines(const QStringList &l) { return l.join(u'\n') + u'\n'; }
 QString error(const QString &message) { return u"error: "_s + message; }
+// The command's own readable texts (the forms keep the calendar's message).
+QString notADate(const QString &text, const QString &why)
+{
+    return error(u"\"%1\" is not a Jalali date (yyyy/mm/dd): %2"_s.arg(text, why));
+}
+QString shortMonth(const QString &text, int month, int year, int days)
+{
+    return error(u"\"%1\" is not a valid Jalali date: month %2 of %3 has %4 days"_s.arg(text).arg(month).arg(year).arg(days));
+}
+QString outsideTable(const QString &text, int year)
+{
+    return error(u"\"%1\": the year %2 is outside the table calendar's years 1197 to 1453"_s.arg(text).arg(year));
+}
 } // namespace
 
 class TestDateCommand : public QObject {
@@ -60,7 +73,7 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QStringList>("output");
         QTest::addColumn<int>("status");
-        const QString bad1402 = error(invalidJalaliDateMessage(u"1402/12/30"_s));
+        const QString bad1402 = shortMonth(u"1402/12/30"_s, 12, 1402, 29);
         QTest::newRow("table by default") << QStringList{u"to-gregorian"_s, u"1403/01/01"_s, u"1402/07/01"_s}
                                           << QStringList{u"2024/03/20"_s, u"2023/09/23"_s} << 0;
         QTest::newRow("table: 1408 new year") << QStringList{u"to-gregorian"_s, u"--table"_s, u"1408/01/01"_s}
@@ -81,18 +94,52 @@ private slots:
         QTest::newRow("one failure among good dates")
             << QStringList{u"to-gregorian"_s, u"1403/12/30"_s, u"1402/12/30"_s, u"1404/01/01"_s}
             << QStringList{u"2025/03/20"_s, bad1402, u"2025/03/21"_s} << 1;
-        // Bad Jalali input to the table calendar: the invalid-date message.
-        for (const QString &bad : {u"1402/13/01"_s, u"1402/01/32"_s, u"0/01/01"_s, u"1402//01"_s, u"14x2/01/01"_s,
-                                   u"1402/01"_s})
-            QTest::newRow(qPrintable(u"table refuses "_s + bad))
-                << QStringList{u"to-gregorian"_s, bad} << QStringList{error(invalidJalaliDateMessage(bad))} << 1;
-        // The simple converter: wrong length and letters fail; no range test otherwise.
+        // Bad Jalali input to the table calendar: exactly three numeric fields, each
+        // checked before it is held in 16 bits, and the years of the table only.
+        const QList<QPair<QString, QString>> refusedByTable = {
+            {u"1402/13/01"_s, notADate(u"1402/13/01"_s, u"the month must be 1 to 12"_s)},
+            {u"1402/01/32"_s, shortMonth(u"1402/01/32"_s, 1, 1402, 31)},
+            {u"0/01/01"_s, notADate(u"0/01/01"_s, u"the year must be 1 or more"_s)},
+            {u"1402//01"_s, notADate(u"1402//01"_s, u"the month is empty"_s)},
+            {u"14x2/01/01"_s, notADate(u"14x2/01/01"_s, u"the year \"14x2\" is not a number"_s)},
+            {u"1402/01"_s, notADate(u"1402/01"_s, u"it has 2 fields, not 3"_s)},
+            {u"1403/01/01/junk"_s, notADate(u"1403/01/01/junk"_s, u"it has 4 fields, not 3"_s)},
+            {u"1403/01/01/"_s, notADate(u"1403/01/01/"_s, u"it has 4 fields, not 3"_s)},
+            {u"+1403/01/01"_s, notADate(u"+1403/01/01"_s, u"the year \"+1403\" is not a number"_s)},
+            // 65537 and 66939 would wrap to 1 and 1403 in 16 bits.
+            {u"1403/65537/01"_s, notADate(u"1403/65537/01"_s, u"the month 65537 is too large"_s)},
+            {u"66939/01/01"_s, notADate(u"66939/01/01"_s, u"the year 66939 is too large"_s)},
+            {u"1403/01/99999999999999999999"_s,
+             notADate(u"1403/01/99999999999999999999"_s, u"the day 99999999999999999999 is too large"_s)},
+            {u"1454/01/01"_s, outsideTable(u"1454/01/01"_s, 1454)},
+            {u"1196/12/29"_s, outsideTable(u"1196/12/29"_s, 1196)},
+            {u"99/12/30"_s, outsideTable(u"99/12/30"_s, 99)},
+        };
+        for (const auto &[bad, message] : refusedByTable)
+            QTest::newRow(qPrintable(u"table refuses "_s + bad)) << QStringList{u"to-gregorian"_s, bad}
+                                                                 << QStringList{message} << 1;
+        QTest::newRow("table: the table's first and last days")
+            << QStringList{u"to-gregorian"_s, u"1197/01/01"_s, u"1453/12/30"_s} << QStringList{u"1818/03/21"_s, u"2075/03/20"_s} << 0;
+        QTest::newRow("Persian digits") << QStringList{u"to-gregorian"_s, u"۱۴۰۳/۰۱/۰۱"_s} << QStringList{u"2024/03/20"_s} << 0;
+        QTest::newRow("to-jalali table: outside the table")
+            << QStringList{u"to-jalali"_s, u"2090/01/01"_s}
+            << QStringList{error(u"\"2090/01/01\" falls in the Jalali year 1468, outside the table calendar's years 1197 to 1453"_s)} << 1;
+        // The simple converter: yyyy/mm/dd by position, a month of 1 to 12 and a
+        // day its month has in a calendar without leap years.
         QTest::newRow("simple: 9 characters") << QStringList{u"to-gregorian"_s, u"--simple"_s, u"1402/1/5"_s}
             << QStringList{error(u"\"1402/1/5\" is not a Jalali date of 10 characters (yyyy/mm/dd)"_s)} << 1;
+        QTest::newRow("simple: fields out of place") << QStringList{u"to-gregorian"_s, u"--simple"_s, u"14021/1/01"_s}
+            << QStringList{error(u"\"14021/1/01\" is not a Jalali date of 10 characters (yyyy/mm/dd)"_s)} << 1;
         QTest::newRow("simple: letters") << QStringList{u"to-gregorian"_s, u"--simple"_s, u"1402/ab/01"_s}
-                                         << QStringList{error(u"\"ab\" is not a valid integer value"_s)} << 1;
-        QTest::newRow("simple: month 13 counts on") << QStringList{u"to-gregorian"_s, u"--simple"_s, u"1402/13/01"_s}
-                                                    << QStringList{u"2024/03/21"_s} << 0;
+                                         << QStringList{notADate(u"1402/ab/01"_s, u"the month \"ab\" is not a number"_s)} << 1;
+        QTest::newRow("simple: month 13") << QStringList{u"to-gregorian"_s, u"--simple"_s, u"1402/13/01"_s}
+                                          << QStringList{notADate(u"1402/13/01"_s, u"the month must be 1 to 12"_s)} << 1;
+        QTest::newRow("simple: day 31 of month 7") << QStringList{u"to-gregorian"_s, u"--simple"_s, u"1403/07/31"_s}
+            << QStringList{error(u"\"1403/07/31\" is not a valid Jalali date: month 7 has 30 days"_s)} << 1;
+        QTest::newRow("simple: day 00") << QStringList{u"to-gregorian"_s, u"--simple"_s, u"1403/07/00"_s}
+                                        << QStringList{notADate(u"1403/07/00"_s, u"the day must be 1 or more"_s)} << 1;
+        QTest::newRow("simple: 12/30 without leap years") << QStringList{u"to-gregorian"_s, u"--simple"_s, u"1402/12/30"_s}
+                                                          << QStringList{u"2024/03/20"_s} << 0;
         // Bad Gregorian input.
         for (const QString &bad : {u"2024/13/01"_s, u"2024/01/32"_s, u"0000/01/01"_s, u"24/03/20"_s, u"2024//01"_s,
                                    u"abcd"_s}) {
@@ -118,7 +165,7 @@ private slots:
     {
         // CRLF endings, blanks, an empty line and no newline at the end.
         const Run r = run({u"to-gregorian"_s}, "1403/01/01\r\n\n   \n1402/12/30\n 1399/12/30");
-        QCOMPARE(r.out, lines({u"2024/03/20"_s, QString(), QString(), error(invalidJalaliDateMessage(u"1402/12/30"_s)),
+        QCOMPARE(r.out, lines({u"2024/03/20"_s, QString(), QString(), shortMonth(u"1402/12/30"_s, 12, 1402, 29),
                                u"2021/03/20"_s}));
         QCOMPARE(r.status, 1);
         QCOMPARE(run({u"to-jalali"_s}, "").out, QString());
@@ -157,7 +204,8 @@ private slots:
         QCOMPARE(tuesday.status, 0);
         QCOMPARE(run({u"weekday"_s, u"1403/01/03"_s}).out, u"6 جمعه\n"_s);
         const Run bad = run({u"weekday"_s, u"1402/07/31"_s});
-        QCOMPARE(bad.out, lines({error(invalidJalaliDateMessage(u"1402/07/31"_s))}));
+        QCOMPARE(bad.out, lines({shortMonth(u"1402/07/31"_s, 7, 1402, 30)}));
+        QCOMPARE(run({u"weekday"_s, u"1402/07/01/x"_s}).out, lines({notADate(u"1402/07/01/x"_s, u"it has 4 fields, not 3"_s)}));
         QCOMPARE(bad.status, 1);
     }
 

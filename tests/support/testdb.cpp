@@ -47,7 +47,7 @@ Dialect TestDb::currentDialect()
     return Dialect(*static_cast<int *>(QTest::qData("dialect", qMetaTypeId<int>())));
 }
 
-TestDb::TestDb(Dialect dialect) : m_dialect(dialect)
+TestDb::TestDb(Dialect dialect, bool withSchema) : m_dialect(dialect)
 {
     if (dialect == Dialect::SQLite) {
         m_dir = std::make_unique<QTemporaryDir>();
@@ -61,7 +61,9 @@ TestDb::TestDb(Dialect dialect) : m_dialect(dialect)
         m_location.databaseName = m_pgDatabase;
     }
     Database::configure(m_location);
-    Database::open(true);
+    // The schema as `dorv-admin init` makes it; a plain open no longer creates one.
+    if (withSchema)
+        Database::initialize();
 }
 
 TestDb::~TestDb()
@@ -71,6 +73,16 @@ TestDb::~TestDb()
         const StoreLocation server = StoreLocation::parse(qEnvironmentVariable("DORV_TEST_PG_URL"));
         adminExec(server, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_pgDatabase));
     }
+}
+
+QString TestDb::spec() const
+{
+    if (m_location.dialect == Dialect::SQLite)
+        return m_location.file;
+    return QStringLiteral("postgresql://%1@localhost:%2/%3?host=%4")
+        .arg(m_location.user)
+        .arg(m_location.port)
+        .arg(m_location.databaseName, m_location.host);
 }
 
 int TestDb::insertUser(const QString &userName, const QString &password, const QString &personName,

@@ -10,7 +10,9 @@
 
 class TestDb {
 public:
-    explicit TestDb(Dialect dialect);
+    // withSchema: the store as `dorv-admin init` leaves it; else an empty store
+    // (no SQLite file yet, an empty PostgreSQL database) that is configured but not opened.
+    explicit TestDb(Dialect dialect, bool withSchema = true);
     ~TestDb();
     TestDb(const TestDb &) = delete;
     TestDb &operator=(const TestDb &) = delete;
@@ -23,6 +25,8 @@ public:
     // The dialect of the current _data row.
     static Dialect currentDialect();
     static bool postgresAvailable();
+    // The store as dorv-admin's --database names it.
+    QString spec() const;
 
     // Helpers for fixtures.
     static int insertUser(const QString &userName, const QString &password, const QString &personName,

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QStyle>
 #include <QTest>
 
@@ -178,11 +179,41 @@ private slots:
         }
     }
 
-    // A store that cannot be opened is reported by the general error display; the form stays.
-    void missingDatabase()
+    // A store that cannot be opened, or is not this system's database, is reported
+    // by the general error display and left as it was; the form stays.
+    void storeNotUsable_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("missing") << "missing" << "not found";
+        QTest::newRow("zero bytes") << "zero bytes" << "dorv-admin init";
+        QTest::newRow("another program's") << "another program's" << "dorv-admin init";
+    }
+    void storeNotUsable()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
         QTemporaryDir dir;
-        Database::configure(StoreLocation::parse(dir.filePath(QStringLiteral("Dorv.db"))));
+        const QString file = dir.filePath(QStringLiteral("Dorv.db"));
+        if (kind == QLatin1String("zero bytes")) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (kind == QLatin1String("another program's")) {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(file);
+            QVERIFY(other.open());
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("create table Accounts (Name text, Pass text)")));
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("insert into Accounts values ('qv', 'x')")));
+            other.close();
+            other = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        }
+        auto bytes = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+        };
+        const QByteArray before = bytes();
+        Database::configure(StoreLocation::parse(file));
         TfrmPas form;
         form.show();
         Messages::Script messages;
@@ -190,10 +221,27 @@ private slots:
         clickLogin(form);
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown[0].kind, Messages::Shown::Error);
-        QVERIFY(messages.shown[0].text.contains(QStringLiteral("not found")));
+        QVERIFY2(messages.shown[0].text.contains(expected), qPrintable(messages.shown[0].text));
         QVERIFY(form.isVisible());
-        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Dorv.db"))));
+        QVERIFY(!LoginFacts::current().row);
+        QCOMPARE(bytes(), before);
         Database::close();
+    }
+
+    // A Persian keyboard types ی and ک; the stored name has ي and ك.
+    void loginWithPersianKeyboard()
+    {
+        TestDb db(Dialect::SQLite);
+        TestDb::insertUser(QStringLiteral("كريم"), QStringLiteral("1234"), QStringLiteral("كريم"));
+        TfrmPas form;
+        Messages::Script messages;
+        ModalScript modal([](QDialog *) { return 0; });
+        typeLogin(form, QString(), QStringLiteral("1234"));
+        form.findChild<QLineEdit *>(QStringLiteral("edtUserName"))->setText(QStringLiteral("کریم")); // QTest types ASCII only
+        clickLogin(form);
+        QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(u'|')));
+        QCOMPARE(LoginFacts::current().userName(), QStringLiteral("كريم"));
+        QCOMPARE(LoginFacts::current().typedUserName, QStringLiteral("کریم"));
     }
 };
 

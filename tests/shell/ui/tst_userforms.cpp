@@ -70,7 +70,6 @@ private slots:
     {
         TestDb db(TestDb::currentDialect());
         const int ali = TestDb::insertUser(u"ali"_s, u"p"_s, u"علی"_s, true);
-        const int aliAgain = TestDb::insertUser(u"ALI"_s, u"q"_s, u"علی دوم"_s, true);
         const int reza = TestDb::insertUser(u"reza"_s, u"p"_s, u"رضا"_s, true);
         Messages::Script messages;
         TfrmCreateUser form;
@@ -84,17 +83,16 @@ private slots:
         auto *edtUser = form.findChild<QLineEdit *>(u"edtUser"_s);
         QCOMPARE(edtUser->text(), u"ali"_s);
 
-        // The box was never touched: the flag is cleared, on every row of that name.
+        // The box was never touched: the flag is cleared. (A second row "ALI" can no
+        // longer exist: the store keeps user names unique regardless of Latin case.)
         form.Button1Click();
         QCOMPARE(messages.texts(), QStringList{kDone});
         QVERIFY(!isSupervisor(ali));
-        QVERIFY(!isSupervisor(aliAgain));
         QVERIFY(isSupervisor(reza));
 
         form.findChild<QCheckBox *>(u"cbsarparast"_s)->setChecked(true);
         form.Button1Click();
         QVERIFY(isSupervisor(ali));
-        QVERIFY(isSupervisor(aliAgain));
     }
 
     void createUserRefusalsAndCancel_data() { TestDb::addStoreRows(); }
