@@ -379,3 +379,66 @@ void TimesheetStore::insertRow(int dayId, const AllocationRow &row)
                    {QStringLiteral("StartHour"), nullableNumber(row.hours, QStringLiteral("StartHour"))},
                    {QStringLiteral("StartMinute"), nullableNumber(row.minutes, QStringLiteral("StartMinute"))}});
 }
+
+PersistentQuery TimesheetStore::QrySearchUser()
+{
+    PersistentQuery q(QStringLiteral("SELECT TbPass.IDPass, TbPass.UserName, TbPass.PersonalID, TbPass.PersonName\n"
+                                     "FROM TbPass"));
+    q.addField({QStringLiteral("UserName"), QStringLiteral("نام کاربري"), 20});
+    q.addField({QStringLiteral("PersonName"), QStringLiteral("نام پرسنلي"), 30});
+    q.addField({QStringLiteral("PersonalID"), QString(), 15});
+    q.addField({QStringLiteral("IDPass"), QString(), 10, false});
+    return q;
+}
+
+PersistentQuery TimesheetStore::QrySelectProject()
+{
+    PersistentQuery q(QStringLiteral(
+        "SELECT ProjectDetailes.SahrhFaliat, KindProjects.KindProjectTitle, ProjectDetailes.ProjectDetailID, "
+        "ProjectDetailes.KindProjectID\n ,ProjectDetailes.SharhProject\n"
+        "FROM ProjectDetailes INNER JOIN KindProjects ON ProjectDetailes.KindProjectID = KindProjects.KindProjectID"));
+    q.addField({QStringLiteral("SharhProject"), QStringLiteral("نام پروژه"), 50});
+    q.addField({QStringLiteral("KindProjectTitle"), QStringLiteral("نوع پروژه"), 30});
+    q.addField({QStringLiteral("SahrhFaliat"), QString(), 10, false});
+    q.addField({QStringLiteral("ProjectDetailID"), QString(), 10, false});
+    q.addField({QStringLiteral("KindProjectID"), QString(), 10, false});
+    return q;
+}
+
+int TimesheetStore::QryFindKindProject(int projectDetailId)
+{
+    QSqlQuery q = Database::run(QStringLiteral("SELECT KindProjectID, ProjectDetailID\nFROM ProjectDetailes\n"
+                                               "where  ProjectDetailID = :ProjectDetailID "),
+                                {{QStringLiteral("ProjectDetailID"), projectDetailId}});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+PersistentQuery TimesheetStore::QrySearchActivityPart(int kindProjectId)
+{
+    PersistentQuery q(QStringLiteral("SELECT ActivitTitle, ActivityPartID, KindProjectID, CorporationId\n"
+                                     "FROM ActivityParts\nwhere KindProjectID = :KindProjectID"),
+                      {{QStringLiteral("KindProjectID"), kindProjectId}});
+    q.addField({QStringLiteral("ActivitTitle"), QStringLiteral("شرح تخصيص"), 50});
+    q.addField({QStringLiteral("ActivityPartID"), QString(), 10, false});
+    q.addField({QStringLiteral("KindProjectID"), QString(), 10, false});
+    q.addField({QStringLiteral("CorporationId"), QString(), 10, false});
+    return q;
+}
+
+PersistentQuery TimesheetStore::qryIndexKoli()
+{
+    PersistentQuery q([] {
+        PersistentQuery::Result r;
+        r.columns = QStringList{QStringLiteral("TimeSheetMsID"), QStringLiteral("PersonalCode"),
+                                QStringLiteral("PersonName"), QStringLiteral("PaddedDate"), QStringLiteral("Year"),
+                                QStringLiteral("Month"), QStringLiteral("ToDate")};
+        for (const DayListEntry &e : dayList())
+            r.rows << QVariantList{e.id, e.personCode, e.personName, e.paddedDate, e.year, e.month, e.day};
+        return r;
+    });
+    q.addField({QStringLiteral("PersonName"), QStringLiteral("پرسنلي"), 30});
+    q.addField({QStringLiteral("PaddedDate"), QStringLiteral("تاريخ"), 12});
+    for (const char *hidden : {"TimeSheetMsID", "PersonalCode", "Year", "Month", "ToDate"})
+        q.addField({QString::fromLatin1(hidden), QString(), 10, false});
+    return q;
+}

@@ -3,6 +3,7 @@
 // driver's text. Identifiers are bound as integers, so both stores compare
 // them with their key column through its index.
 
+#include "dialogs/persistentquery.h"
 #include "timesheet/daydate.h"
 #include "timesheet/dayrecord.h"
 
@@ -82,6 +83,20 @@ bool activityPart(int activityPartId, QString *title, int *kindProjectId);
 // (SQLite: the file's write lock; PostgreSQL: a table lock that lets readers
 // through). Must be the first statement of its transaction on SQLite.
 void lockDaysForWrite();
+
+// The lists the form hands to the search-and-pick dialog, fields declared as
+// the form shows them (hidden ones can still be located and returned).
+// Persons, key IDPass: UserName, PersonName, PersonalID shown. The password
+// column is not read at all.
+PersistentQuery QrySearchUser();
+// Projects, key ProjectDetailID: SharhProject and KindProjectTitle shown.
+PersistentQuery QrySelectProject();
+// The project type of a project; 0 when the project is unknown.
+int QryFindKindProject(int projectDetailId);
+// Allocation titles of a project type, key ActivityPartID: ActivitTitle shown.
+PersistentQuery QrySearchActivityPart(int kindProjectId);
+// Every day, key TimeSheetMsID: the person's name and the padded date shown.
+PersistentQuery qryIndexKoli();
 
 // Writes within the caller's transaction.
 // qryDeleteDt + qryDeleteMs.
