@@ -35,6 +35,12 @@ struct Stats {
     double median = 0, p95 = 0, max = 0;
 };
 
+Stats stats(std::vector<double> us)
+{
+    std::sort(us.begin(), us.end());
+    return {us[us.size() / 2], us[std::min(us.size() - 1, us.size() * 95 / 100)], us.back()};
+}
+
 Stats measure(int rounds, const std::function<void(int)> &op)
 {
     std::vector<double> us;
@@ -144,12 +150,15 @@ int main(int argc, char **argv)
         int ly = 0, lm = 0, ld = 0;
         TimesheetStore::lastStoredDate(&ly, &lm, &ld);
         QList<CalendarDay> free;
-        for (int m = 1; m <= 12 && free.size() < rounds; ++m)
-            for (int d = 1; d <= (m <= 6 ? 31 : 30) && free.size() < rounds; ++d) {
-                const CalendarDay c = DayDate::lookup(ly + 1, m, d);
-                if (c.found && c.standardHour != 0)
-                    free << c;
-            }
+        // (a rerun on the same file saves into the last year again: the save
+        // does not refuse a second day of a person and date)
+        for (int year : {ly + 1, ly})
+            for (int m = 1; m <= 12 && free.size() < rounds; ++m)
+                for (int d = 1; d <= (m <= 6 ? 31 : 30) && free.size() < rounds; ++d) {
+                    const CalendarDay c = DayDate::lookup(year, m, d);
+                    if (c.found && c.standardHour != 0)
+                        free << c;
+                }
         if (free.isEmpty())
             throw DbError(QStringLiteral("the store has no calendar year after its last day"));
         Clock::setToday(QDate(2200, 1, 1));
@@ -165,21 +174,6 @@ int main(int argc, char **argv)
         for (int i = 0; i < rounds; ++i)
             toSave << benchDay(QStringLiteral("p%1").arg(1 + (person++ % 50), 4, 10, QLatin1Char('0')),
                                free[i % free.size()]);
-        const Stats insert = measure(rounds, [&](int i) {
-            const SaveResult r = DaySave::save(toSave[i], boss, today, yes);
-            if (!r.ok())
-                throw DbError(QStringLiteral("save failed: ") + r.messages.join(QLatin1Char(' ')) + r.detail);
-        });
-        print("save a new day, 10 rows (core)", insert);
-
-        // Rewriting a stored day (delete and write again).
-        const Stats update = measure(rounds, [&](int i) {
-            const SaveResult r = DaySave::save(toSave[i], boss, today, yes);
-            if (!r.ok() || r.inserted)
-                throw DbError(QStringLiteral("rewrite failed"));
-        });
-        print("save a stored day again, 10 rows (core)", update);
-
         // The raw floor: the same writes through the sqlite3 C API, prepared
         // once, in one immediate transaction per day, same synchronous mode.
         sqlite3 *raw = nullptr;
@@ -218,7 +212,7 @@ int main(int argc, char **argv)
             sqlite3_reset(st);
         };
         const QByteArray person1 = QByteArrayLiteral("p0002");
-        const Stats floor = measure(rounds, [&](int i) {
+        auto rawSave = [&](int i) {
             const DayRecord &d = toSave[i];
             step(begin);
             check(sqlite3_step(maxId), raw, "max");
@@ -260,13 +254,35 @@ int main(int argc, char **argv)
                 step(detail);
             }
             step(commit);
-        });
+        };
+        // Core and raw alternate, so both see the same load on a shared machine.
+        std::vector<double> coreUs, rawUs;
+        for (int i = 0; i < rounds; ++i) {
+            auto t0 = Clock_::now();
+            const SaveResult r = DaySave::save(toSave[i], boss, today, yes);
+            coreUs.push_back(std::chrono::duration<double, std::micro>(Clock_::now() - t0).count());
+            if (!r.ok())
+                throw DbError(QStringLiteral("save failed: ") + r.messages.join(QLatin1Char(' ')) + r.detail);
+            t0 = Clock_::now();
+            rawSave(i);
+            rawUs.push_back(std::chrono::duration<double, std::micro>(Clock_::now() - t0).count());
+        }
+        const Stats insert = stats(coreUs), floor = stats(rawUs);
+        print("save a new day, 10 rows (core)", insert);
         print("raw sqlite3 floor: same new day, 10 rows", floor);
+        std::printf("%-52s %.2f (median), %.2f (p95)\n", "ratio core save / raw floor", insert.median / floor.median,
+                    insert.p95 / floor.p95);
+        // Rewriting a stored day (delete and write again).
+        const Stats update = measure(rounds, [&](int i) {
+            const SaveResult r = DaySave::save(toSave[i], boss, today, yes);
+            if (!r.ok() || r.inserted)
+                throw DbError(QStringLiteral("rewrite failed"));
+        });
+        print("save a stored day again, 10 rows (core)", update);
+
         for (sqlite3_stmt *st : {begin, commit, maxId, master, detail})
             sqlite3_finalize(st);
         sqlite3_close(raw);
-        std::printf("%-52s %.2f (median), %.2f (p95)\n", "ratio core save / raw floor", insert.median / floor.median,
-                    insert.p95 / floor.p95);
 
         const Stats load = measure(rounds, [&](int) {
             if (!DayLifecycle::load(1 + int(rnd.bounded(last))))

@@ -8,6 +8,7 @@
 #include "timesheet/dayrecord.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -32,6 +33,9 @@ namespace TimesheetStore {
 // title's IsAyabZahab flag is set. The identifier is passed as text, as the
 // grid holds it.
 bool isCommuteTitle(const QString &activityPartId);
+// The same for several titles in one statement: those of `ids` that carry the
+// commute flag.
+QSet<int> commuteTitles(const QList<int> &ids);
 
 // QryIndex + qryIndexDt with the name lookups: the day and its allocation rows
 // in TimeSheetDtID order (project name, title, hours and minutes as texts,
@@ -106,4 +110,6 @@ void deleteDay(int id);
 void insertDay(const DayRecord &day);
 // One TimeSheetDetails row; empty hours or minutes are stored as null.
 void insertRow(int dayId, const AllocationRow &row);
+// Several rows in one statement; TimeSheetDtID follows the order of `rows`.
+void insertRows(int dayId, const QList<AllocationRow> &rows);
 }
