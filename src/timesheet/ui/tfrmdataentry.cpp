@@ -152,8 +152,6 @@ void TfrmDataEntry::wireControls()
     ui->Pline->hide();
     for (QLineEdit *e : {ui->Ecode_project, ui->esharh_project, ui->ehour, ui->eminute})
         e->installEventFilter(this);
-    connect(ui->Ecode_project, &QLineEdit::textEdited, this, [this] { m_projectName.clear(); });
-    connect(ui->esharh_project, &QLineEdit::textEdited, this, [this] { m_titleName.clear(); });
     connect(qApp, &QApplication::focusChanged, this, &TfrmDataEntry::focusChanged);
 
     // Enter on a focused button presses it, as Space does.
@@ -373,14 +371,25 @@ void TfrmDataEntry::acsaveExecute()
     }
     DayRecord day = recordFromBoxes();
     const LoginFacts &login = LoginFacts::current();
+    // The save hands back its messages at the end; the leave-day notice comes
+    // before its question, so the user reads it before answering.
+    const bool leaveDay = day.isAbsenceLike();
+    bool noticeShown = false;
     const SaveResult result = DaySave::save(day, SaveUser{login.userName(), login.isSupervisor()},
-                                            ui->ldate->text(), [](const QString &question) {
+                                            ui->ldate->text(), [&](const QString &question) {
+                                                if (leaveDay && !noticeShown) {
+                                                    Messages::showMessage(DaySave::leaveDayText());
+                                                    noticeShown = true;
+                                                }
                                                 return Messages::askYesNo(question);
                                             });
     // The form shows the day as the save left it: zeros for empty boxes, the
     // computed amounts, no rows on a leave day; also when nothing was stored.
     showRecord(day, true);
-    for (const QString &text : result.messages)
+    QStringList messages = result.messages;
+    if (noticeShown)
+        messages.removeOne(DaySave::leaveDayText());
+    for (const QString &text : std::as_const(messages))
         Messages::showMessage(text);
     if (!result.ok())
         return;
@@ -470,7 +479,7 @@ void TfrmDataEntry::addGridRow(const AllocationRow &row)
     g->setRowCount(r + 2);
 }
 
-bool TfrmDataEntry::editorVisible() const { return ui->Pline->isVisible() || ui->Pline->isVisibleTo(this); }
+bool TfrmDataEntry::editorVisible() const { return !ui->Pline->isHidden(); }
 
 void TfrmDataEntry::placeEditor()
 {
@@ -508,10 +517,14 @@ void TfrmDataEntry::openEditor()
 
 void TfrmDataEntry::hideEditor()
 {
-    if (!ui->Pline->isHidden()) {
-        ui->Pline->hide();
-        ui->SDetail->setFocus();
-    }
+    if (ui->Pline->isHidden())
+        return;
+    // Hiding moves the focus on by itself; that is not the user leaving a box.
+    m_quiet = true;
+    ui->Pline->hide();
+    ui->SDetail->setFocus();
+    m_quiet = false;
+    ui->actF8->setEnabled(QApplication::focusWidget() == ui->SDetail);
 }
 
 bool TfrmDataEntry::validateEditor()
@@ -660,7 +673,7 @@ void TfrmDataEntry::focusChanged(QWidget *old, QWidget *now)
 {
     // Only moves inside this form count: a dialog or message box opened over it
     // takes the focus without leaving the editor or the grid.
-    if (!now || now->window() != this || m_inPicker)
+    if (!now || now->window() != this || m_inPicker || m_quiet)
         return;
     if (now == ui->SDetail)
         ui->actF8->setEnabled(true);
@@ -674,10 +687,8 @@ void TfrmDataEntry::focusChanged(QWidget *old, QWidget *now)
         pickerOnLeave(false);
     if (ui->Pline->isAncestorOf(old) && !ui->Pline->isAncestorOf(now) && !ui->Pline->isHidden()) {
         // Leaving the editor drops what was typed in it; the row keeps its cells.
-        ui->Pline->hide();
+        hideEditor();
         ui->actF8->setEnabled(true);
-        if (now != ui->SDetail)
-            ui->SDetail->setFocus();
     }
 }
 

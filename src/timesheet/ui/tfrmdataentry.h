@@ -97,4 +97,5 @@ private:
     QString m_projectName;    // the name of m_projectId as picked or read from the row
     QString m_titleName;
     bool m_inPicker = false;
+    bool m_quiet = false;     // focus moves made by the form itself
 };
