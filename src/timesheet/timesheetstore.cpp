@@ -2,6 +2,7 @@
 #include "data/database.h"
 #include "data/schema.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
@@ -293,8 +294,10 @@ bool TimesheetStore::activityPart(int activityPartId, QString *title, int *kindP
 void TimesheetStore::lockDaysForWrite()
 {
     if (Database::dialect() == Dialect::PostgreSQL) {
-        // Writers wait for each other; readers go on.
-        Database::run(QStringLiteral("LOCK TABLE TimeSheetMasters IN SHARE ROW EXCLUSIVE MODE"));
+        // Writers wait for each other; readers go on. LOCK cannot be prepared.
+        QSqlQuery q(Database::connection());
+        if (!q.exec(QStringLiteral("LOCK TABLE TimeSheetMasters IN SHARE ROW EXCLUSIVE MODE")))
+            throw DbError(q.lastError().text());
     } else {
         // A write statement takes the file's write lock (waiting up to the busy
         // timeout) even when it matches no row.
