@@ -144,6 +144,7 @@ void TfrmDataEntry::wireControls()
     g->setColumnHidden(kTitleIdColumn, true);
     g->horizontalHeader()->setStretchLastSection(false);
     g->setFixedWidth(kColumnWidths[0] + kColumnWidths[1] + kColumnWidths[2] + kColumnWidths[3] + 2 * g->frameWidth());
+    ui->Panel5->setFixedWidth(g->width());
     g->installEventFilter(this);
     emptyGrid();
 

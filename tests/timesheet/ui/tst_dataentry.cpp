@@ -650,8 +650,12 @@ private slots:
                 if (w->width() < w->minimumSizeHint().width() || w->height() < w->minimumSizeHint().height())
                     clipped << w->objectName();
             }
-            if (qEnvironmentVariableIsSet("DORV_DATAENTRY_SHOT"))
+            if (qEnvironmentVariableIsSet("DORV_DATAENTRY_SHOT")) {
                 form->grab().save(qEnvironmentVariable("DORV_DATAENTRY_SHOT"));
+                // And with the line editor open over the first row.
+                openEditor(form);
+                form->grab().save(qEnvironmentVariable("DORV_DATAENTRY_SHOT").replace(u".png"_s, u"-editor.png"_s));
+            }
             return 0;
         });
         menu.N4Click();
