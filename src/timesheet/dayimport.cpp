@@ -70,7 +70,15 @@ public:
         const QString date = PersianText::toLatinDigits(field(kDate));
         if (date.isEmpty())
             throw RowRefused{QStringLiteral("Date is empty")};
-        if (!DayDate::choose(day, date, nullptr, &refusal))
+        // A spreadsheet drops the leading zeros: 1394/6/1 is 1394/06/01.
+        const QStringList parts = date.split(QLatin1Char('/'));
+        bool oky = false, okm = false, okd = false;
+        const int y = parts.value(0).toInt(&oky), m = parts.value(1).toInt(&okm), d = parts.value(2).toInt(&okd);
+        if (parts.size() != 3 || !oky || !okm || !okd || y < 1000 || y > 9999 || m < 1 || m > 99 || d < 1 || d > 99)
+            throw RowRefused{QStringLiteral("Date must be a Jalali date yyyy/mm/dd, not '%1'").arg(date)};
+        const QString padded = QStringLiteral("%1/%2/%3").arg(y).arg(m, 2, 10, QLatin1Char('0')).arg(d, 2, 10,
+                                                                                                      QLatin1Char('0'));
+        if (!DayDate::choose(day, padded, nullptr, &refusal))
             throw RowRefused{QStringLiteral("%1 (%2)").arg(refusal, date)};
 
         // The entered amounts as typed.
