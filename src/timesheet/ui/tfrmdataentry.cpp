@@ -291,8 +291,9 @@ void TfrmDataEntry::B_newClick()
     if (m_changed) {
         if (!Messages::askYesNo(DaySave::changedMarkQuestion(), Messages::Default::No))
             return;
-        // The day shown is saved; a second press starts the new one.
-        setChanged(false);
+        // The day shown is saved; a second press starts the new one. A save
+        // that fails or is declined leaves the mark, so the typed day is not
+        // dropped later without a question.
         acsaveExecute();
         return;
     }

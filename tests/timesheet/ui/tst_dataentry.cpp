@@ -304,8 +304,7 @@ private slots:
         // Search drops unsaved changes without a question.
         messages.clear();
         dialogs.pickWhere(u"TimeSheetMsID"_s, 1);
-        QStringList titles;
-        child<QToolButton>(&form, u"WSpeedButton16"_s)->click();
+        QTest::keyClick(box(&form, u"eStartHour"_s), Qt::Key_F3);
         QCOMPARE(form.currentId(), 1);
         QCOMPARE(remarks(), u"روز 1"_s);
         QVERIFY(messages.shown.isEmpty());
@@ -461,6 +460,15 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
         QCOMPARE(messages.texts(), (QStringList{message, DaySave::genericFailureText()}));
         QCOMPARE(TestDb::scalar(u"select count(*) from TimeSheetMasters"_s).toInt(), 0);
+        QVERIFY(form.isChanged());
+        QCOMPARE(text(&form, u"eLunchTime"_s), u"1"_s);
+
+        // New with the changes saves them first; refused, the day stays marked as changed.
+        messages.clear();
+        messages.answers = {true, true};
+        form.B_newClick();
+        QCOMPARE(messages.texts(),
+                 (QStringList{DaySave::changedMarkQuestion(), message, DaySave::genericFailureText()}));
         QVERIFY(form.isChanged());
         QCOMPARE(text(&form, u"eLunchTime"_s), u"1"_s);
     }
