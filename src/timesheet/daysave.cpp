@@ -104,7 +104,24 @@ SaveResult DaySave::save(DayRecord &day, const SaveUser &user, const QString &to
         // 10.
         DayBoxes boxes = day.boxes();
         const DayLeaveFlags leave{day.flag(F::DailyLeave), day.flag(F::UnpaidLeave), day.flag(F::SickLeave)};
-        const DayComputation c = DayComputation::run(boxes, day.rows, leave, &TimesheetStore::isCommuteTitle);
+        // The commute flags of all the rows' titles in one statement; a title
+        // identifier that is not a number fails the computation as before.
+        QList<int> titleIds;
+        for (const AllocationRow &row : std::as_const(day.rows)) {
+            bool ok = false;
+            const int id = row.activityPartId.toInt(&ok);
+            if (ok && !titleIds.contains(id))
+                titleIds << id;
+        }
+        const QSet<int> commute = TimesheetStore::commuteTitles(titleIds);
+        const CommuteLookup isCommute = [&commute](const QString &activityPartId) {
+            bool ok = false;
+            const int id = activityPartId.toInt(&ok);
+            if (!ok)
+                throw DbError(QStringLiteral("Not an allocation title identifier: %1").arg(activityPartId));
+            return commute.contains(id);
+        };
+        const DayComputation c = DayComputation::run(boxes, day.rows, leave, isCommute);
         day.setBoxes(boxes);
         if (c.result == DayComputation::DepartureRefused)
             throw Refusal{DayComputation::departureMessage()};
@@ -144,11 +161,11 @@ SaveResult DaySave::save(DayRecord &day, const SaveUser &user, const QString &to
             r.messages << writeFailedText() << genericFailureText();
             return r;
         }
-        for (const AllocationRow &row : std::as_const(day.rows)) {
-            if (row.activityPartId.isEmpty() || (update && row.activityPartId == QLatin1String("0")))
-                continue;
-            TimesheetStore::insertRow(written.id, row);
-        }
+        QList<AllocationRow> rows;
+        for (const AllocationRow &row : std::as_const(day.rows))
+            if (!row.activityPartId.isEmpty() && !(update && row.activityPartId == QLatin1String("0")))
+                rows << row;
+        TimesheetStore::insertRows(written.id, rows);
         tx.commit();
         // 14.
         day.id = written.id;

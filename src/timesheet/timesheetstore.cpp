@@ -4,6 +4,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QHash>
 #include <QSqlRecord>
 #include <QVariant>
 
@@ -66,6 +67,26 @@ bool TimesheetStore::isCommuteTitle(const QString &activityPartId)
                                                "where  ActivityPartID= :ActivityPartID and IsAyabZahab =  True"),
                                 {{QStringLiteral("ActivityPartID"), id}});
     return q.next();
+}
+
+QSet<int> TimesheetStore::commuteTitles(const QList<int> &ids)
+{
+    QSet<int> out;
+    if (ids.isEmpty())
+        return out;
+    QStringList marks;
+    QList<QPair<QString, QVariant>> values;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        marks << QStringLiteral(":A%1").arg(i);
+        values.append({QStringLiteral("A%1").arg(i), ids[i]});
+    }
+    QSqlQuery q = Database::run(QStringLiteral("SELECT ActivityPartID FROM ActivityParts\n"
+                                               "where ActivityPartID in (%1) and IsAyabZahab = True")
+                                    .arg(marks.join(QStringLiteral(", "))),
+                                values);
+    while (q.next())
+        out.insert(q.value(0).toInt());
+    return out;
 }
 
 std::optional<StoredDay> TimesheetStore::readDay(int id)
@@ -196,11 +217,17 @@ QString TimesheetStore::paddedDate(const QString &year, const QString &month, co
 
 QList<DayListEntry> TimesheetStore::dayList()
 {
-    // qryIndexKoli, with the person's name looked up.
-    QSqlQuery q = Database::run(QStringLiteral(
-        "select  TimeSheetMsID ,PersonalCode, Year ,  Month , ToDate,\n"
-        " (select min(PersonName) from TbPass where TbPass.UserName = TimeSheetMasters.PersonalCode) as PersonName\n"
-        "from TimeSheetMasters\norder by TimeSheetMsID"));
+    // The names of the persons once, then qryIndexKoli: one pass over the days.
+    QHash<QString, QString> names;
+    {
+        QSqlQuery u = Database::run(QStringLiteral("select UserName, PersonName from TbPass order by IDPass desc"));
+        while (u.next())
+            names.insert(u.value(0).toString(), u.value(1).toString()); // the first row of a name wins
+    }
+    QSqlQuery q = Database::prepare(QStringLiteral("select  TimeSheetMsID ,PersonalCode, Year ,  Month , ToDate from\n"
+                                                   "TimeSheetMasters\norder by TimeSheetMsID  "));
+    q.setForwardOnly(true);
+    Database::exec(q);
     QList<DayListEntry> out;
     while (q.next()) {
         DayListEntry e;
@@ -209,7 +236,7 @@ QList<DayListEntry> TimesheetStore::dayList()
         e.year = q.value(2).toString();
         e.month = q.value(3).toString();
         e.day = q.value(4).toString();
-        e.personName = q.value(5).toString();
+        e.personName = names.value(e.personCode);
         e.paddedDate = paddedDate(e.year, e.month, e.day);
         out << e;
     }
@@ -378,4 +405,89 @@ void TimesheetStore::insertRow(int dayId, const AllocationRow &row)
                    {QStringLiteral("TimeSheetMsID"), dayId},
                    {QStringLiteral("StartHour"), nullableNumber(row.hours, QStringLiteral("StartHour"))},
                    {QStringLiteral("StartMinute"), nullableNumber(row.minutes, QStringLiteral("StartMinute"))}});
+}
+
+void TimesheetStore::insertRows(int dayId, const QList<AllocationRow> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    QStringList tuples;
+    QList<QPair<QString, QVariant>> values;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const AllocationRow &r = rows[i];
+        const QString n = QString::number(i);
+        tuples << QStringLiteral("(:A%1, :P%1, :Ms, :H%1, :M%1)").arg(n);
+        values.append({QStringLiteral("A") + n, nullableNumber(r.activityPartId, QStringLiteral("ActivityPartID"))});
+        values.append({QStringLiteral("P") + n, nullableNumber(r.projectDetailId, QStringLiteral("ProjectDetailID"))});
+        values.append({QStringLiteral("H") + n, nullableNumber(r.hours, QStringLiteral("StartHour"))});
+        values.append({QStringLiteral("M") + n, nullableNumber(r.minutes, QStringLiteral("StartMinute"))});
+    }
+    values.append({QStringLiteral("Ms"), dayId});
+    Database::run(QStringLiteral("insert into TimeSheetDetails (ActivityPartID, ProjectDetailID, TimeSheetMsID, "
+                                 "StartHour, StartMinute)\nvalues %1")
+                      .arg(tuples.join(QStringLiteral(", "))),
+                  values);
+}
+
+PersistentQuery TimesheetStore::QrySearchUser()
+{
+    PersistentQuery q(QStringLiteral("SELECT TbPass.IDPass, TbPass.UserName, TbPass.PersonalID, TbPass.PersonName\n"
+                                     "FROM TbPass"));
+    q.addField({QStringLiteral("UserName"), QStringLiteral("نام کاربري"), 20});
+    q.addField({QStringLiteral("PersonName"), QStringLiteral("نام پرسنلي"), 30});
+    q.addField({QStringLiteral("PersonalID"), QString(), 15});
+    q.addField({QStringLiteral("IDPass"), QString(), 10, false});
+    return q;
+}
+
+PersistentQuery TimesheetStore::QrySelectProject()
+{
+    PersistentQuery q(QStringLiteral(
+        "SELECT ProjectDetailes.SahrhFaliat, KindProjects.KindProjectTitle, ProjectDetailes.ProjectDetailID, "
+        "ProjectDetailes.KindProjectID\n ,ProjectDetailes.SharhProject\n"
+        "FROM ProjectDetailes INNER JOIN KindProjects ON ProjectDetailes.KindProjectID = KindProjects.KindProjectID"));
+    q.addField({QStringLiteral("SharhProject"), QStringLiteral("نام پروژه"), 50});
+    q.addField({QStringLiteral("KindProjectTitle"), QStringLiteral("نوع پروژه"), 30});
+    q.addField({QStringLiteral("SahrhFaliat"), QString(), 10, false});
+    q.addField({QStringLiteral("ProjectDetailID"), QString(), 10, false});
+    q.addField({QStringLiteral("KindProjectID"), QString(), 10, false});
+    return q;
+}
+
+int TimesheetStore::QryFindKindProject(int projectDetailId)
+{
+    QSqlQuery q = Database::run(QStringLiteral("SELECT KindProjectID, ProjectDetailID\nFROM ProjectDetailes\n"
+                                               "where  ProjectDetailID = :ProjectDetailID "),
+                                {{QStringLiteral("ProjectDetailID"), projectDetailId}});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+PersistentQuery TimesheetStore::QrySearchActivityPart(int kindProjectId)
+{
+    PersistentQuery q(QStringLiteral("SELECT ActivitTitle, ActivityPartID, KindProjectID, CorporationId\n"
+                                     "FROM ActivityParts\nwhere KindProjectID = :KindProjectID"),
+                      {{QStringLiteral("KindProjectID"), kindProjectId}});
+    q.addField({QStringLiteral("ActivitTitle"), QStringLiteral("شرح تخصيص"), 50});
+    q.addField({QStringLiteral("ActivityPartID"), QString(), 10, false});
+    q.addField({QStringLiteral("KindProjectID"), QString(), 10, false});
+    q.addField({QStringLiteral("CorporationId"), QString(), 10, false});
+    return q;
+}
+
+PersistentQuery TimesheetStore::qryIndexKoli()
+{
+    PersistentQuery q([] {
+        PersistentQuery::Result r;
+        r.columns = QStringList{QStringLiteral("TimeSheetMsID"), QStringLiteral("PersonalCode"),
+                                QStringLiteral("PersonName"), QStringLiteral("PaddedDate"), QStringLiteral("Year"),
+                                QStringLiteral("Month"), QStringLiteral("ToDate")};
+        for (const DayListEntry &e : dayList())
+            r.rows << QVariantList{e.id, e.personCode, e.personName, e.paddedDate, e.year, e.month, e.day};
+        return r;
+    });
+    q.addField({QStringLiteral("PersonName"), QStringLiteral("پرسنلي"), 30});
+    q.addField({QStringLiteral("PaddedDate"), QStringLiteral("تاريخ"), 12});
+    for (const char *hidden : {"TimeSheetMsID", "PersonalCode", "Year", "Month", "ToDate"})
+        q.addField({QString::fromLatin1(hidden), QString(), 10, false});
+    return q;
 }

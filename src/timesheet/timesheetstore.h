@@ -3,10 +3,12 @@
 // driver's text. Identifiers are bound as integers, so both stores compare
 // them with their key column through its index.
 
+#include "dialogs/persistentquery.h"
 #include "timesheet/daydate.h"
 #include "timesheet/dayrecord.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -31,6 +33,9 @@ namespace TimesheetStore {
 // title's IsAyabZahab flag is set. The identifier is passed as text, as the
 // grid holds it.
 bool isCommuteTitle(const QString &activityPartId);
+// The same for several titles in one statement: those of `ids` that carry the
+// commute flag.
+QSet<int> commuteTitles(const QList<int> &ids);
 
 // QryIndex + qryIndexDt with the name lookups: the day and its allocation rows
 // in TimeSheetDtID order (project name, title, hours and minutes as texts,
@@ -83,6 +88,20 @@ bool activityPart(int activityPartId, QString *title, int *kindProjectId);
 // through). Must be the first statement of its transaction on SQLite.
 void lockDaysForWrite();
 
+// The lists the form hands to the search-and-pick dialog, fields declared as
+// the form shows them (hidden ones can still be located and returned).
+// Persons, key IDPass: UserName, PersonName, PersonalID shown. The password
+// column is not read at all.
+PersistentQuery QrySearchUser();
+// Projects, key ProjectDetailID: SharhProject and KindProjectTitle shown.
+PersistentQuery QrySelectProject();
+// The project type of a project; 0 when the project is unknown.
+int QryFindKindProject(int projectDetailId);
+// Allocation titles of a project type, key ActivityPartID: ActivitTitle shown.
+PersistentQuery QrySearchActivityPart(int kindProjectId);
+// Every day, key TimeSheetMsID: the person's name and the padded date shown.
+PersistentQuery qryIndexKoli();
+
 // Writes within the caller's transaction.
 // qryDeleteDt + qryDeleteMs.
 void deleteDay(int id);
@@ -91,4 +110,6 @@ void deleteDay(int id);
 void insertDay(const DayRecord &day);
 // One TimeSheetDetails row; empty hours or minutes are stored as null.
 void insertRow(int dayId, const AllocationRow &row);
+// Several rows in one statement; TimeSheetDtID follows the order of `rows`.
+void insertRows(int dayId, const QList<AllocationRow> &rows);
 }

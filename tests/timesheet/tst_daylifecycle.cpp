@@ -62,6 +62,47 @@ private slots:
         QCOMPARE(list[2].paddedDate, QStringLiteral("1394/02/12"));
     }
 
+    void pickers_data() { TestDb::addStoreRows(); }
+
+    // The lists of the form's pickers: titles only of the project's type,
+    // hidden keys still located, the day list with names and padded dates.
+    void pickers()
+    {
+        TestDb db(TestDb::currentDialect());
+        TsFixture::addOffice();
+        storeRaw(5, QStringLiteral("boss"), QStringLiteral("11"), QStringLiteral("3"));
+
+        PersistentQuery projects = TimesheetStore::QrySelectProject();
+        projects.open();
+        QCOMPARE(projects.rowCount(), 2);
+        QVERIFY(projects.locate(QStringLiteral("ProjectDetailID"), 2));
+        QCOMPARE(projects.value(QStringLiteral("SharhProject")).toString(), QStringLiteral("road"));
+        QCOMPARE(projects.value(QStringLiteral("KindProjectTitle")).toString(), QStringLiteral("type two"));
+
+        QCOMPARE(TimesheetStore::QryFindKindProject(2), 2);
+        QCOMPARE(TimesheetStore::QryFindKindProject(9), 0);
+        PersistentQuery titles = TimesheetStore::QrySearchActivityPart(1);
+        titles.open();
+        QStringList names;
+        for (int r = 0; r < titles.rowCount(); ++r)
+            names << titles.value(r, titles.fieldByName(QStringLiteral("ActivitTitle"))).toString();
+        names.sort();
+        QCOMPARE(names, (QStringList{QStringLiteral("design"), QStringLiteral("travel")}));
+
+        PersistentQuery users = TimesheetStore::QrySearchUser();
+        users.open();
+        QCOMPARE(users.rowCount(), 2);
+        QCOMPARE(users.fieldIndex(QStringLiteral("Pass")), -1);
+        QVERIFY(!users.fields().at(users.fieldByName(QStringLiteral("IDPass"))).visible);
+
+        PersistentQuery days = TimesheetStore::qryIndexKoli();
+        days.open();
+        QCOMPARE(days.rowCount(), 1);
+        QCOMPARE(days.value(QStringLiteral("PaddedDate")).toString(), QStringLiteral("1394/11/03"));
+        QCOMPARE(days.value(QStringLiteral("PersonName")).toString(), QStringLiteral("رضا احمدي"));
+        QVERIFY(days.locate(QStringLiteral("TimeSheetMsID"), 5));
+    }
+
     void paddedDate_data()
     {
         QTest::addColumn<QString>("month");
