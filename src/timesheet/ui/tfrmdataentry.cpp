@@ -7,7 +7,6 @@
 #include "common/ui/messages.h"
 #include "dialogs/ui/searchindataset.h"
 #include "shell/loginstore.h"
-#include "timesheet/dataentrylists.h"
 #include "timesheet/daydate.h"
 #include "timesheet/dayflagrules.h"
 #include "timesheet/daylifecycle.h"
@@ -337,7 +336,7 @@ void TfrmDataEntry::acSearchExecute()
         Messages::showMessage(DaySave::editorOpenText());
         return;
     }
-    PersistentQuery days = DataEntryLists::qryIndexKoli();
+    PersistentQuery days = TimesheetStore::qryIndexKoli();
     QVariant picked;
     if (PickFromDataSet(days, QStringLiteral("TimeSheetMsID"), picked))
         loadDay(picked.toInt());
@@ -412,7 +411,7 @@ void TfrmDataEntry::acSelectUserExecute()
     // Only a supervisor records days for other persons.
     if (!LoginFacts::current().isSupervisor())
         return;
-    PersistentQuery users = DataEntryLists::QrySearchUser();
+    PersistentQuery users = TimesheetStore::QrySearchUser();
     QVariant picked;
     if (PickFromDataSet(users, QStringLiteral("IDPass"), picked) && users.locate(QStringLiteral("IDPass"), picked)) {
         ui->ePersonalCode->setText(users.value(QStringLiteral("UserName")).toString());
@@ -614,7 +613,7 @@ void TfrmDataEntry::acselectprojectExecute()
     }
     if (!isActiveWindow())
         return;
-    PersistentQuery projects = DataEntryLists::QrySelectProject();
+    PersistentQuery projects = TimesheetStore::QrySelectProject();
     const int before = m_projectId;
     QVariant picked;
     m_inPicker = true;
@@ -639,13 +638,10 @@ void TfrmDataEntry::acSelecttakhsisExecute()
         Messages::showMessage(refusal);
         return;
     }
-    QString projectName;
-    int kind = 0;
-    if (!TimesheetStore::project(m_projectId, &projectName, &kind))
-        kind = 0;
+    const int kind = TimesheetStore::QryFindKindProject(m_projectId);
     if (!isActiveWindow())
         return;
-    PersistentQuery titles = DataEntryLists::QrySearchActivityPart(kind);
+    PersistentQuery titles = TimesheetStore::QrySearchActivityPart(kind);
     QVariant picked;
     m_inPicker = true;
     const bool ok = PickFromDataSetAt(titles, QStringLiteral("ActivityPartID"), picked, m_titleId);
