@@ -629,6 +629,33 @@ private slots:
                  QStringList{u"reza|boss|6|2"_s});
     }
 
+    // Tab goes round the form without ever stopping in a box that only shows:
+    // the date, the person, the computed amounts, the recorder, the remarks.
+    void tabSkipsShownOnlyBoxes()
+    {
+        TestDb db(Dialect::SQLite);
+        seedOffice();
+        login(u"ali"_s, u"علی رضايي"_s, false);
+        Messages::Script messages;
+        TfrmDataEntry form;
+        QVERIFY(showActive(&form));
+        form.B_newClick();
+        box(&form, u"eStartHour"_s)->setFocus();
+        QStringList reached;
+        for (int i = 0; i < 80; ++i) {
+            reached << focused();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        const QStringList never{u"edate"_s, u"emonth"_s, u"eYear"_s, u"ePersonalCode"_s, u"ePersonName"_s,
+                                u"eEndHour"_s, u"eEndMinute"_s, u"eKarkardHour"_s, u"eStandardHour"_s,
+                                u"eGabelTakhsisMinute"_s, u"eSabtPersonname"_s, u"eTozihat"_s, u"eTimeSheetMsID"_s};
+        for (const QString &name : never)
+            QVERIFY2(!reached.contains(name), qPrintable(name));
+        for (const QString &name : {u"eedarihour"_s, u"cbayabZahab"_s, u"SDetail"_s, u"bsave"_s, u"WSpeedButton1"_s})
+            QVERIFY2(reached.contains(name), qPrintable(name));
+        QVERIFY(messages.shown.isEmpty());
+    }
+
     // The main menu's item opens the form; its caption names the day it was
     // opened and the user; every caption fits its control.
     void openedFromMenu()
