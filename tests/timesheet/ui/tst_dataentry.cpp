@@ -13,6 +13,7 @@
 #include "timesheet/ui/tfrmdataentry.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -72,11 +73,15 @@ QString text(QWidget *form, const QString &name) { return box(form, name)->text(
 
 QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
 
-// Types text into the focused box and presses Enter.
+// Types text into the focused box, key by key (also letters no Latin key
+// gives, as a Persian keyboard sends them), and presses Enter.
 void typeEnter(const QString &typed)
 {
     QWidget *w = QApplication::focusWidget();
-    QTest::keyClicks(w, typed);
+    for (QChar c : typed) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+    }
     QTest::keyClick(w, Qt::Key_Return);
 }
 
@@ -166,9 +171,10 @@ private slots:
                                     u"cMorakhasiAkharVaght"_s, u"cMorakhsiEstelaji"_s, u"eedariMinute"_s,
                                     u"eedarihour"_s, u"cbayabZahab"_s}));
 
-        // Now the amounts, in the same order; Space sets the lunch meal.
+        // Now the amounts, in the same order (lunch in Persian digits, as a
+        // Persian keyboard types them); Space sets the lunch meal.
         box(&form, u"eStartHour"_s)->setFocus();
-        for (const QString &typed : {u"8"_s, u"0"_s, u"0"_s, u"15"_s, u"0"_s, u"30"_s, u"0"_s, u"45"_s})
+        for (const QString &typed : {u"8"_s, u"0"_s, u"0"_s, u"15"_s, u"0"_s, u"30"_s, u"0"_s, u"۴۵"_s})
             typeEnter(typed);
         QCOMPARE(focused(), u"cMEstehghaghi"_s);
         for (int i = 0; i < 4; ++i)
@@ -243,6 +249,7 @@ private slots:
         // The form shows what was computed.
         QCOMPARE(text(&form, u"eEndHour"_s) + u':' + text(&form, u"eEndMinute"_s), u"15:20"_s);
         QCOMPARE(text(&form, u"eKarkardHour"_s), u"8"_s);
+        QCOMPARE(text(&form, u"eLunchTimeMinute"_s), u"45"_s);
     }
 
     // Previous and next by identifier, the changed-mark question, search and cancel.
