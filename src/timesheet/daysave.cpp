@@ -45,11 +45,11 @@ void latinDigits(DayRecord &day)
 }
 
 // Steps 4 to 9: the checks, in order; the record keeps what they set.
-void check(DayRecord &day, const SaveUser &user, const QString &today, QStringList &messages)
+void check(DayRecord &day, const SaveUser &user, const QString &today, const std::function<void(const QString &)> &say)
 {
     // 4. A leave or absence day allocates nothing.
     if (day.isAbsenceLike()) {
-        messages << DaySave::leaveDayText();
+        say(DaySave::leaveDayText());
         day.rows.clear();
         for (A a : {A::Training, A::NonAllocatable, A::Lunch, A::LeaveStart, A::Administrative})
             zero(day, a);
@@ -96,10 +96,21 @@ void check(DayRecord &day, const SaveUser &user, const QString &today, QStringLi
 
 SaveResult DaySave::save(DayRecord &day, const SaveUser &user, const QString &today, const SaveQuestion &ask)
 {
+    return save(day, user, today, ask, SaveNotice());
+}
+
+SaveResult DaySave::save(DayRecord &day, const SaveUser &user, const QString &today, const SaveQuestion &ask,
+                         const SaveNotice &notice)
+{
     SaveResult r;
+    auto say = [&r, &notice](const QString &text) {
+        r.messages << text;
+        if (notice)
+            notice(text);
+    };
     try {
         latinDigits(day);
-        check(day, user, today, r.messages);
+        check(day, user, today, say);
 
         // 10.
         DayBoxes boxes = day.boxes();
@@ -128,7 +139,7 @@ SaveResult DaySave::save(DayRecord &day, const SaveUser &user, const QString &to
         if (c.result == DayComputation::Failed) {
             r.outcome = SaveResult::Failed;
             r.detail = c.reason;
-            r.messages << genericFailureText();
+            say(genericFailureText());
             return r;
         }
 
@@ -158,7 +169,8 @@ SaveResult DaySave::save(DayRecord &day, const SaveUser &user, const QString &to
         } catch (const DbError &e) {
             r.outcome = SaveResult::Failed;
             r.detail = e.message();
-            r.messages << writeFailedText() << genericFailureText();
+            say(writeFailedText());
+            say(genericFailureText());
             return r;
         }
         QList<AllocationRow> rows;
@@ -171,14 +183,15 @@ SaveResult DaySave::save(DayRecord &day, const SaveUser &user, const QString &to
         day.id = written.id;
         r.inserted = !update;
         r.outcome = SaveResult::Saved;
-        r.messages << savedText();
+        say(savedText());
     } catch (const Refusal &refusal) {
         r.outcome = SaveResult::Refused;
-        r.messages << refusal.text << genericFailureText();
+        say(refusal.text);
+        say(genericFailureText());
     } catch (const DbError &e) {
         r.outcome = SaveResult::Failed;
         r.detail = e.message();
-        r.messages << genericFailureText();
+        say(genericFailureText());
     }
     return r;
 }

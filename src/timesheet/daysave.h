@@ -22,11 +22,15 @@ struct SaveUser {
 // A Yes/No question of the save; returns true for Yes. The form asks it
 // through Messages, the import answers Yes.
 using SaveQuestion = std::function<bool(const QString &text)>;
+// A message of the save, shown at the moment it arises (the leave-day notice
+// comes before the question, the refusals and the result after it).
+using SaveNotice = std::function<void(const QString &text)>;
 
 struct SaveResult {
     enum Outcome {
         Saved,    // stored and committed
         Declined, // the user answered No: nothing stored, no further message
+                  // (messages holds what came before the question)
         Refused,  // a check refused the day: its message, then the generic failure
         Failed,   // a box was not a number, a total could not be split, or the
                   // store refused a write: nothing stored
@@ -46,6 +50,11 @@ namespace DaySave {
 // form computed it when it opened. Never throws for a database error: that
 // ends as Failed with the generic message.
 SaveResult save(DayRecord &day, const SaveUser &user, const QString &today, const SaveQuestion &ask);
+// The same, handing every message to `notice` as it arises, in order, so a
+// form shows the leave-day notice before the question; result.messages still
+// lists them all.
+SaveResult save(DayRecord &day, const SaveUser &user, const QString &today, const SaveQuestion &ask,
+                const SaveNotice &notice);
 
 // The texts of the save.
 QString genericFailureText();   // "اطلاعات ورودي کامل نيست يا تکراري است !"

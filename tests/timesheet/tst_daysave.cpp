@@ -256,7 +256,17 @@ private slots:
         d.amount(DayAmount::Training) = {QStringLiteral("2"), QStringLiteral("0")};
         DayFlagRules::set(d, DayFlag::DailyLeave, true);
         d.amount(DayAmount::Lunch) = {QStringLiteral("1"), QStringLiteral("0")}; // typed after the rule
-        const SaveResult r = saveYes(d);
+        // The notice comes before the question, the result after it.
+        QStringList seen;
+        const SaveResult r = DaySave::save(
+            d, kAli, kToday,
+            [&seen](const QString &q) {
+                seen << QStringLiteral("? ") + q;
+                return true;
+            },
+            [&seen](const QString &m) { seen << m; });
+        QCOMPARE(seen, (QStringList{DaySave::leaveDayText(), QStringLiteral("? ") + DaySave::askInsertText(),
+                                    DaySave::savedText()}));
         QCOMPARE(r.messages, (QStringList{DaySave::leaveDayText(), DaySave::savedText()}));
         QVERIFY(d.rows.isEmpty());
         QCOMPARE(TsFixture::count(QStringLiteral("TimeSheetDetails")), 0);
