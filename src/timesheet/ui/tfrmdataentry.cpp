@@ -372,26 +372,14 @@ void TfrmDataEntry::acsaveExecute()
     }
     DayRecord day = recordFromBoxes();
     const LoginFacts &login = LoginFacts::current();
-    // The save hands back its messages at the end; the leave-day notice comes
-    // before its question, so the user reads it before answering.
-    const bool leaveDay = day.isAbsenceLike();
-    bool noticeShown = false;
-    const SaveResult result = DaySave::save(day, SaveUser{login.userName(), login.isSupervisor()},
-                                            ui->ldate->text(), [&](const QString &question) {
-                                                if (leaveDay && !noticeShown) {
-                                                    Messages::showMessage(DaySave::leaveDayText());
-                                                    noticeShown = true;
-                                                }
-                                                return Messages::askYesNo(question);
-                                            });
+    // Every message shows as the save reaches it, so the leave-day notice comes before the question.
+    const SaveResult result = DaySave::save(
+        day, SaveUser{login.userName(), login.isSupervisor()}, ui->ldate->text(),
+        [](const QString &question) { return Messages::askYesNo(question); },
+        [](const QString &notice) { Messages::showMessage(notice); });
     // The form shows the day as the save left it: zeros for empty boxes, the
     // computed amounts, no rows on a leave day; also when nothing was stored.
     showRecord(day, true);
-    QStringList messages = result.messages;
-    if (noticeShown)
-        messages.removeOne(DaySave::leaveDayText());
-    for (const QString &text : std::as_const(messages))
-        Messages::showMessage(text);
     if (!result.ok())
         return;
     setChanged(false);
