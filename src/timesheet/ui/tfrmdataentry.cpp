@@ -78,7 +78,11 @@ TfrmDataEntry::TfrmDataEntry(QWidget *parent) : QDialog(parent), ui(std::make_un
     FormCreate();
 }
 
-TfrmDataEntry::~TfrmDataEntry() = default;
+TfrmDataEntry::~TfrmDataEntry()
+{
+    // The boxes go away after this body; focus moves while they do are none of the form's business.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 void TfrmDataEntry::wireControls()
 {
