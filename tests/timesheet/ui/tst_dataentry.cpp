@@ -677,6 +677,7 @@ private slots:
         QString title;
         QStringList clipped;
         Qt::LayoutDirection direction = Qt::LeftToRight;
+        QList<int> gridShape;
         ModalScript modal([&](QDialog *d) {
             auto *form = qobject_cast<TfrmDataEntry *>(d);
             if (!form)
@@ -686,6 +687,11 @@ private slots:
             if (!QTest::qWaitForWindowExposed(form))
                 return 0;
             direction = form->layoutDirection();
+            auto *g = child<QTableWidget>(form, u"SDetail"_s);
+            gridShape << g->rowHeight(0) << g->columnWidth(0) << g->columnWidth(1) << g->columnWidth(2)
+                      << g->columnWidth(3) << g->columnCount() << g->rowCount();
+            for (int c = 0; c < 6; ++c)
+                gridShape << int(g->isColumnHidden(c));
             for (QWidget *w : form->findChildren<QWidget *>()) {
                 if (!w->isVisible() || !(qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)))
                     continue;
@@ -703,6 +709,9 @@ private slots:
         menu.N4Click();
         QCOMPARE(title, u"ثبت تايم شيت به تاريخ  1403/07/10 روز جاري  سه شنبه کاربر  ali"_s);
         QCOMPARE(direction, Qt::RightToLeft);
+        // Rows of 26 pixels; project, title, hours and minutes in sight, the two identifiers kept out of it;
+        // a loaded day with one row shows it and one empty row.
+        QCOMPARE(gridShape, (QList<int>{26, 343, 321, 127, 98, 6, 2, 0, 0, 0, 0, 1, 1}));
         QCOMPARE(clipped, QStringList());
     }
 };
