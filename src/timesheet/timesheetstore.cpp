@@ -357,6 +357,7 @@ void TimesheetStore::insertDay(const DayRecord &day)
         statement = QStringLiteral("insert into TimeSheetMasters (%1) values (%2)")
                         .arg(quoted.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
     }
+    const Schema::Table &table = Schema::table(QStringLiteral("TimeSheetMasters"));
     QSqlQuery q = Database::prepare(statement);
     for (const QString &c : columns) {
         QVariant v;
@@ -389,6 +390,13 @@ void TimesheetStore::insertDay(const DayRecord &day)
             v = wholeNumber(minutes ? day.amount(amount).minutes : day.amount(amount).hours, c);
         else
             throw DbError(QStringLiteral("No value for column %1").arg(c));
+        // Both stores would keep what the column's type cannot hold; refuse it
+        // the same way on each, as a store with the declared types does.
+        const Schema::Column &col = table.columns.at(columns.indexOf(c));
+        if (col.type == Schema::ColumnType::Byte && (v.toInt() < 0 || v.toInt() > 255))
+            throw DbError(QStringLiteral("%1 must lie between 0 and 255, not %2").arg(c).arg(v.toInt()));
+        if (col.type == Schema::ColumnType::Text && v.toString().size() > col.length)
+            throw DbError(QStringLiteral("%1 is longer than %2 characters").arg(c).arg(col.length));
         q.bindValue(QLatin1Char(':') + c, v);
     }
     Database::exec(q);

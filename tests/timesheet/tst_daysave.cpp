@@ -121,6 +121,13 @@ QList<Case> cases()
          false, SaveResult::Failed, [] { return QStringList{DaySave::genericFailureText()}; }},
         {"an allocation cell that is not a number", [](D &d) { d.rows << TsFixture::row("1", "1", "two", ""); },
          false, SaveResult::Failed, [] { return QStringList{DaySave::genericFailureText()}; }},
+        {"an amount its column cannot hold",
+         [](D &d) {
+             DayFlagRules::set(d, DayFlag::LeaveStart, true);
+             d.amount(DayAmount::LeaveStart).hours = QStringLiteral("300"); // a byte column
+         },
+         false, SaveResult::Failed,
+         [] { return QStringList{DaySave::writeFailedText(), DaySave::genericFailureText()}; }},
         {"Persian and Arabic-Indic digits count",
          [](D &d) {
              d.amount(DayAmount::Arrival) = {QStringLiteral("۸"), QStringLiteral("٠")};
