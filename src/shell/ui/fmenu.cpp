@@ -11,6 +11,7 @@
 #include "masterdata/ui/tfrmcorporation.h"
 #include "masterdata/ui/tfrmproject.h"
 #include "masterdata/ui/tfrmstandardtime.h"
+#include "timesheet/ui/tfrmdataentry.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -75,7 +76,7 @@ QList<TfrmMainMenu::Item> TfrmMainMenu::items(const char *menu)
             {"N11", QStringLiteral("گزارش تايم شيت"), false, {}},
         };
     if (m == "N3")
-        return {{"N4", QStringLiteral("ورود اطلاعات"), false, {}}};
+        return {{"N4", QStringLiteral("ورود اطلاعات"), false, [] { ShowFormModal<TfrmDataEntry>(); }}};
     return {
         {"N6", QStringLiteral("تغيير رمز"), false, [] { ShowFormModal<TfrmChangePass>(); }},
         {"N7", QStringLiteral("تعريف مدير "), true, [] { ShowFormModal<TfrmCreateUser>(); }},

@@ -1,0 +1,743 @@
+#include "tfrmdataentry.h"
+#include "ui_tfrmdataentry.h"
+
+#include "calendar/ui/fdate.h"
+#include "common/persiantext.h"
+#include "common/ui/application.h"
+#include "common/ui/messages.h"
+#include "dialogs/ui/searchindataset.h"
+#include "shell/loginstore.h"
+#include "timesheet/daydate.h"
+#include "timesheet/dayflagrules.h"
+#include "timesheet/daylifecycle.h"
+#include "timesheet/daysave.h"
+#include "timesheet/timesheetstore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace {
+// The line editor's checks, in the order they are made.
+const QString kHourEmpty = QStringLiteral("ساعت خالي است ");
+const QString kTitleEmpty = QStringLiteral("شرح تخصيص خالي است   ");
+const QString kProjectEmpty = QStringLiteral("نام پروژه خالي است   ");
+
+// Widths of the grid's columns: project, title, hours, minutes and the two identifiers.
+constexpr int kColumnWidths[6] = {343, 321, 127, 98, 30, 30};
+constexpr int kProjectIdColumn = 4;
+constexpr int kTitleIdColumn = 5;
+
+bool isEnter(const QKeyEvent *e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
+
+// Any failure of a handler reaches the general error display; the form stays open.
+template <class F>
+void guarded(F &&f)
+{
+    try {
+        f();
+    } catch (...) {
+        DorvApplication::reportException(std::current_exception());
+    }
+}
+
+QString cell(const QTableWidget *grid, int row, int column)
+{
+    const QTableWidgetItem *it = grid->item(row, column);
+    return it ? it->text() : QString();
+}
+
+void setCell(QTableWidget *grid, int row, int column, const QString &text)
+{
+    QTableWidgetItem *it = grid->item(row, column);
+    if (!it) {
+        it = new QTableWidgetItem;
+        grid->setItem(row, column, it);
+    }
+    it->setText(text);
+}
+
+QString idText(int id) { return QString::number(id); }
+} // namespace
+
+TfrmDataEntry::TfrmDataEntry(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmDataEntry>())
+{
+    ui->setupUi(this);
+    // A tool window: a title and a close button, sized to its content.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    wireControls();
+    FormCreate();
+}
+
+TfrmDataEntry::~TfrmDataEntry()
+{
+    // The boxes go away after this body; focus moves while they do are none of the form's business.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
+void TfrmDataEntry::wireControls()
+{
+    // Buttons show their actions; the day's buttons carry pictures, their captions stand below them.
+    ui->WSpeedButton1->setDefaultAction(ui->acSelectYear);
+    ui->WSpeedButton4->setDefaultAction(ui->acSelectUser);
+    ui->WSpeedButton16->setDefaultAction(ui->acSearch);
+    ui->SpeedButton3->setDefaultAction(ui->acselectproject);
+    ui->SpeedButton6->setDefaultAction(ui->acSelecttakhsis);
+    ui->SpeedButton1->setDefaultAction(ui->actF8);
+    QStyle *st = style();
+    ui->actF8->setIcon(st->standardIcon(QStyle::SP_TrashIcon));
+    ui->SpeedButton4->setIcon(st->standardIcon(QStyle::SP_ArrowLeft));
+    ui->SpeedButton5->setIcon(st->standardIcon(QStyle::SP_ArrowRight));
+    ui->B_new->setIcon(st->standardIcon(QStyle::SP_FileIcon));
+    ui->bsave->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
+    ui->SpeedButton15->setIcon(st->standardIcon(QStyle::SP_DialogCancelButton));
+    ui->actF8->setEnabled(false);
+
+    connect(ui->acsave, &QAction::triggered, this, [this] { guarded([this] { acsaveExecute(); }); });
+    connect(ui->bsave, &QToolButton::clicked, this, [this] { guarded([this] { acsaveExecute(); }); });
+    connect(ui->acSearch, &QAction::triggered, this, [this] { guarded([this] { acSearchExecute(); }); });
+    connect(ui->actF8, &QAction::triggered, this, [this] { actF8Execute(); });
+    connect(ui->actesc, &QAction::triggered, this, [this] { actescExecute(); });
+    connect(ui->acSelectYear, &QAction::triggered, this, [this] { guarded([this] { acSelectYearExecute(); }); });
+    connect(ui->acSelectUser, &QAction::triggered, this, [this] { guarded([this] { acSelectUserExecute(); }); });
+    connect(ui->acselectproject, &QAction::triggered, this, [this] { guarded([this] { acselectprojectExecute(); }); });
+    connect(ui->acSelecttakhsis, &QAction::triggered, this, [this] { guarded([this] { acSelecttakhsisExecute(); }); });
+    connect(ui->B_new, &QToolButton::clicked, this, [this] { guarded([this] { B_newClick(); }); });
+    connect(ui->SpeedButton4, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton4Click(); }); });
+    connect(ui->SpeedButton5, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton5Click(); }); });
+    connect(ui->SpeedButton15, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton15Click(); }); });
+
+    // The flags: a user's change runs the flag's rule in the core.
+    for (DayFlag f : DayNames::allFlags()) {
+        QCheckBox *box = flagBox(f);
+        connect(box, &QCheckBox::clicked, this, [this, f](bool checked) { flagClicked(f, checked); });
+        box->installEventFilter(this);
+    }
+    // The entered amounts: Enter moves on, typing marks the day changed.
+    for (DayAmount a : DayNames::allAmounts()) {
+        if (!DayNames::isEnteredAmount(a))
+            continue;
+        for (bool minutes : {false, true}) {
+            QLineEdit *box = amountBox(a, minutes);
+            m_enterBoxes << box;
+            box->installEventFilter(this);
+            connect(box, &QLineEdit::textEdited, this, [this] { setChanged(true); });
+        }
+    }
+    ui->eTozihat->installEventFilter(this);
+    connect(ui->eTozihat, &QPlainTextEdit::textChanged, this, [this] {
+        if (ui->eTozihat->hasFocus())
+            setChanged(true);
+    });
+
+    // The grid: read-only rows, the identifier columns out of sight.
+    QTableWidget *g = ui->SDetail;
+    for (int c = 0; c < 6; ++c)
+        g->setColumnWidth(c, kColumnWidths[c]);
+    g->setColumnHidden(kProjectIdColumn, true);
+    g->setColumnHidden(kTitleIdColumn, true);
+    g->horizontalHeader()->setStretchLastSection(false);
+    g->setFixedWidth(kColumnWidths[0] + kColumnWidths[1] + kColumnWidths[2] + kColumnWidths[3] + 2 * g->frameWidth());
+    ui->Panel5->setFixedWidth(g->width());
+    g->installEventFilter(this);
+    emptyGrid();
+
+    // The line editor floats over the grid at the current row.
+    ui->Pline->setParent(g->viewport());
+    ui->Pline->hide();
+    for (QLineEdit *e : {ui->Ecode_project, ui->esharh_project, ui->ehour, ui->eminute})
+        e->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &TfrmDataEntry::focusChanged);
+
+    // Enter on a focused button presses it, as Space does.
+    for (QToolButton *b : findChildren<QToolButton *>())
+        b->installEventFilter(this);
+
+    ui->cbPishnahadDate->setChecked(true);
+}
+
+QCheckBox *TfrmDataEntry::flagBox(DayFlag flag) const
+{
+    return findChild<QCheckBox *>(DayNames::flagBox(flag));
+}
+
+QLineEdit *TfrmDataEntry::amountBox(DayAmount amount, bool minutes) const
+{
+    return findChild<QLineEdit *>(DayNames::amountBox(amount, minutes));
+}
+
+// ---------------------------------------------------------------- opening
+
+void TfrmDataEntry::FormCreate()
+{
+    ui->ldate->setText(DayDate::todayJalali());
+    const LoginFacts &login = LoginFacts::current();
+    setWindowTitle(windowTitle() + QStringLiteral(" به تاريخ  ") + ui->ldate->text()
+                   + QStringLiteral(" روز جاري  ") + DayDate::todayWeekdayName() + QStringLiteral(" کاربر  ")
+                   + login.userName());
+    ui->bsave->setEnabled(false);
+    guarded([this] {
+        const int last = DayLifecycle::openingId();
+        if (last != 0)
+            loadDay(last);
+    });
+}
+
+// ---------------------------------------------------------------- the record at the form's edge
+
+DayRecord TfrmDataEntry::recordFromBoxes() const
+{
+    DayRecord day = m_day;
+    day.year = ui->eYear->text();
+    day.month = ui->emonth->text();
+    day.day = ui->edate->text();
+    day.personCode = ui->ePersonalCode->text();
+    for (DayAmount a : DayNames::allAmounts()) {
+        day.amount(a).hours = amountBox(a, false)->text();
+        day.amount(a).minutes = amountBox(a, true)->text();
+    }
+    day.remarks = ui->eTozihat->toPlainText();
+    day.rows = gridRows();
+    return day;
+}
+
+void TfrmDataEntry::showRecord(const DayRecord &day, bool withGrid)
+{
+    m_day = day;
+    ui->eYear->setText(day.year);
+    ui->emonth->setText(day.month);
+    ui->edate->setText(day.day);
+    ui->ePersonalCode->setText(day.personCode);
+    for (DayAmount a : DayNames::allAmounts()) {
+        amountBox(a, false)->setText(day.amount(a).hours);
+        amountBox(a, true)->setText(day.amount(a).minutes);
+    }
+    {
+        const QSignalBlocker block(ui->eTozihat);
+        if (ui->eTozihat->toPlainText() != day.remarks)
+            ui->eTozihat->setPlainText(day.remarks);
+    }
+    showFlags();
+    if (withGrid) {
+        emptyGrid();
+        for (const AllocationRow &row : day.rows)
+            addGridRow(row);
+    }
+}
+
+void TfrmDataEntry::showFlags()
+{
+    for (DayFlag f : DayNames::allFlags()) {
+        QCheckBox *box = flagBox(f);
+        const QSignalBlocker block(box);
+        box->setChecked(m_day.flag(f));
+        DayAmount leave;
+        if (DayNames::hourlyLeaveAmount(f, &leave)) {
+            const bool on = DayFlagRules::hourlyLeaveEnabled(m_day, leave);
+            amountBox(leave, false)->setEnabled(on);
+            amountBox(leave, true)->setEnabled(on);
+        }
+    }
+}
+
+void TfrmDataEntry::setFlagBoxesEnabled(const QList<DayFlag> &flags, bool enabled)
+{
+    for (DayFlag f : flags)
+        if (f != DayFlag::HolidayWork)
+            flagBox(f)->setEnabled(enabled);
+}
+
+void TfrmDataEntry::flagClicked(DayFlag flag, bool checked)
+{
+    // A change the user makes to a flag is a change of the day, by mouse as by key.
+    setChanged(true);
+    DayRecord day = recordFromBoxes();
+    DayFlagRules::set(day, flag, checked);
+    showRecord(day, false);
+}
+
+// ---------------------------------------------------------------- load, new, move, search, cancel
+
+void TfrmDataEntry::loadDay(int id)
+{
+    ui->bsave->setEnabled(false);
+    emptyGrid();
+    setChanged(false);
+    const std::optional<LoadedDay> loaded = DayLifecycle::load(id);
+    if (!loaded)
+        return;
+    showRecord(loaded->record, true);
+    ui->ePersonName->setText(loaded->personName);
+    ui->eSabtPersonname->setText(loaded->recorderName);
+    m_currentId = loaded->record.id;
+    ui->eTimeSheetMsID->setText(idText(m_currentId));
+    // On a holiday the whole-day and start leaves cannot be set.
+    const bool holiday = loaded->record.flag(DayFlag::HolidayWork);
+    setFlagBoxesEnabled({DayFlag::DailyLeave, DayFlag::SickLeave, DayFlag::LeaveStart}, !holiday);
+    setFlagBoxesEnabled({DayFlag::LeaveWithin, DayFlag::LeaveEnd}, true);
+    ui->bsave->setEnabled(true);
+    ui->lday->setText(loaded->weekdayName);
+}
+
+void TfrmDataEntry::B_newClick()
+{
+    ui->bsave->setEnabled(true);
+    if (m_changed) {
+        if (!Messages::askYesNo(DaySave::changedMarkQuestion(), Messages::Default::No))
+            return;
+        // The day shown is saved; a second press starts the new one. A save
+        // that fails or is declined leaves the mark, so the typed day is not
+        // dropped later without a question.
+        acsaveExecute();
+        return;
+    }
+    hideEditor();
+    ui->B_new->setEnabled(false);
+    m_previousId = m_currentId;
+    const NewDay fresh = DayLifecycle::startNew(LoginFacts::current().userName(), ui->cbPishnahadDate->isChecked());
+    showRecord(fresh.record, true);
+    ui->ePersonName->setText(fresh.personName);
+    ui->eSabtPersonname->clear();
+    ui->lday->clear();
+    m_currentId = fresh.expectedId;
+    ui->eTimeSheetMsID->setText(idText(fresh.expectedId));
+    setFlagBoxesEnabled(DayNames::allFlags(), true);
+    setFlagBoxesEnabled(fresh.date.enableBoxes, true);
+    setFlagBoxesEnabled(fresh.date.disableBoxes, false);
+    setChanged(true);
+}
+
+void TfrmDataEntry::moveTo(bool previous)
+{
+    if (editorVisible()) {
+        Messages::showMessage(DaySave::editorOpenText());
+        return;
+    }
+    if (m_changed && !Messages::askYesNo(DaySave::changedMarkQuestion(), Messages::Default::No))
+        return;
+    hideEditor();
+    const int id = previous ? DayLifecycle::previousId(m_currentId) : DayLifecycle::nextId(m_currentId);
+    if (id != 0)
+        m_currentId = id;
+    loadDay(m_currentId);
+}
+
+void TfrmDataEntry::SpeedButton4Click() { moveTo(true); }
+void TfrmDataEntry::SpeedButton5Click() { moveTo(false); }
+
+void TfrmDataEntry::acSearchExecute()
+{
+    if (editorVisible()) {
+        Messages::showMessage(DaySave::editorOpenText());
+        return;
+    }
+    PersistentQuery days = TimesheetStore::qryIndexKoli();
+    QVariant picked;
+    if (PickFromDataSet(days, QStringLiteral("TimeSheetMsID"), picked))
+        loadDay(picked.toInt());
+}
+
+void TfrmDataEntry::SpeedButton15Click()
+{
+    if (!Messages::askYesNo(DaySave::cancelQuestion(), Messages::Default::No))
+        return;
+    hideEditor();
+    ui->B_new->setEnabled(true);
+    if (m_day.id != 0 && TimesheetStore::dayExists(m_day.id))
+        loadDay(m_day.id);
+    else
+        loadDay(m_previousId);
+}
+
+void TfrmDataEntry::done(int result)
+{
+    if (m_changed && !Messages::askYesNo(DaySave::changedMarkQuestion(), Messages::Default::No))
+        return; // the form stays open with the day as typed
+    hideEditor();
+    QDialog::done(result);
+}
+
+// ---------------------------------------------------------------- save
+
+void TfrmDataEntry::acsaveExecute()
+{
+    if (editorVisible()) {
+        Messages::showMessage(DaySave::editorOpenText());
+        return;
+    }
+    DayRecord day = recordFromBoxes();
+    const LoginFacts &login = LoginFacts::current();
+    // Every message shows as the save reaches it, so the leave-day notice comes before the question.
+    const SaveResult result = DaySave::save(
+        day, SaveUser{login.userName(), login.isSupervisor()}, ui->ldate->text(),
+        [](const QString &question) { return Messages::askYesNo(question); },
+        [](const QString &notice) { Messages::showMessage(notice); });
+    // The form shows the day as the save left it: zeros for empty boxes, the
+    // computed amounts, no rows on a leave day; also when nothing was stored.
+    showRecord(day, true);
+    if (!result.ok())
+        return;
+    setChanged(false);
+    m_currentId = day.id;
+    ui->eTimeSheetMsID->setText(idText(day.id));
+    ui->B_new->setEnabled(true);
+}
+
+// ---------------------------------------------------------------- person and date
+
+void TfrmDataEntry::acSelectUserExecute()
+{
+    if (!ui->bsave->isEnabled()) {
+        Messages::showMessage(DaySave::pressNewFirstText());
+        return;
+    }
+    // Only a supervisor records days for other persons.
+    if (!LoginFacts::current().isSupervisor())
+        return;
+    PersistentQuery users = TimesheetStore::QrySearchUser();
+    QVariant picked;
+    if (PickFromDataSet(users, QStringLiteral("IDPass"), picked) && users.locate(QStringLiteral("IDPass"), picked)) {
+        ui->ePersonalCode->setText(users.value(QStringLiteral("UserName")).toString());
+        ui->ePersonName->setText(users.value(QStringLiteral("PersonName")).toString());
+        setChanged(true);
+    }
+}
+
+void TfrmDataEntry::acSelectYearExecute()
+{
+    if (!ui->bsave->isEnabled()) {
+        Messages::showMessage(DaySave::pressNewFirstText());
+        return;
+    }
+    setChanged(true);
+    ShowDatePicker();
+    if (PickedDate.isEmpty())
+        return;
+    DayRecord day = recordFromBoxes();
+    DateChange change;
+    QString refusal;
+    if (!DayDate::choose(day, PickedDate, &change, &refusal)) {
+        Messages::showMessage(refusal);
+        return;
+    }
+    showRecord(day, false);
+    setFlagBoxesEnabled(change.enableBoxes, true);
+    setFlagBoxesEnabled(change.disableBoxes, false);
+    ui->lday->setText(DayDate::weekdayName(day));
+}
+
+// ---------------------------------------------------------------- allocation grid
+
+QList<AllocationRow> TfrmDataEntry::gridRows() const
+{
+    QList<AllocationRow> rows;
+    const QTableWidget *g = ui->SDetail;
+    for (int r = 0; r < g->rowCount(); ++r) {
+        AllocationRow row{cell(g, r, 0), cell(g, r, 1), cell(g, r, 2),
+                          cell(g, r, 3), cell(g, r, 4), cell(g, r, 5)};
+        const bool empty = row.projectName.isEmpty() && row.title.isEmpty() && row.hours.isEmpty()
+            && row.minutes.isEmpty() && row.projectDetailId.isEmpty() && row.activityPartId.isEmpty();
+        if (!empty)
+            rows << row;
+    }
+    return rows;
+}
+
+void TfrmDataEntry::emptyGrid()
+{
+    QTableWidget *g = ui->SDetail;
+    g->clearContents();
+    g->setRowCount(1);
+    g->setCurrentCell(0, 0);
+}
+
+void TfrmDataEntry::addGridRow(const AllocationRow &row)
+{
+    // The grid always ends with an empty row; a new row fills it and adds the next.
+    QTableWidget *g = ui->SDetail;
+    const int r = g->rowCount() - 1;
+    const QString texts[6] = {row.projectName, row.title, row.hours, row.minutes, row.projectDetailId,
+                              row.activityPartId};
+    for (int c = 0; c < 6; ++c)
+        setCell(g, r, c, texts[c]);
+    g->setRowCount(r + 2);
+}
+
+bool TfrmDataEntry::editorVisible() const { return !ui->Pline->isHidden(); }
+
+void TfrmDataEntry::placeEditor()
+{
+    QTableWidget *g = ui->SDetail;
+    const int row = qMax(0, g->currentRow());
+    const QRect r = g->visualRect(g->model()->index(row, 0));
+    ui->Pline->setGeometry(0, r.top(), g->viewport()->width(), g->rowHeight(row));
+}
+
+void TfrmDataEntry::openEditor()
+{
+    QTableWidget *g = ui->SDetail;
+    if (g->currentRow() < 0)
+        g->setCurrentCell(0, 0);
+    const int row = g->currentRow();
+    placeEditor();
+    ui->Ecode_project->setText(cell(g, row, 0));
+    ui->esharh_project->setText(cell(g, row, 1));
+    ui->ehour->setText(cell(g, row, 2));
+    ui->eminute->setText(cell(g, row, 3));
+    bool ok = false;
+    const int project = cell(g, row, kProjectIdColumn).toInt(&ok);
+    if (ok)
+        m_projectId = project;
+    const int title = cell(g, row, kTitleIdColumn).toInt(&ok);
+    if (ok)
+        m_titleId = title;
+    m_projectName = ui->Ecode_project->text();
+    m_titleName = ui->esharh_project->text();
+    ui->Pline->show();
+    ui->Pline->raise();
+    ui->Ecode_project->setFocus();
+    ui->actF8->setEnabled(false);
+}
+
+void TfrmDataEntry::hideEditor()
+{
+    if (ui->Pline->isHidden())
+        return;
+    // Hiding moves the focus on by itself; that is not the user leaving a box.
+    m_quiet = true;
+    ui->Pline->hide();
+    ui->SDetail->setFocus();
+    m_quiet = false;
+    ui->actF8->setEnabled(QApplication::focusWidget() == ui->SDetail);
+}
+
+bool TfrmDataEntry::validateEditor()
+{
+    QString text;
+    QLineEdit *first = nullptr;
+    const struct {
+        QLineEdit *box;
+        const QString &message;
+    } checks[] = {{ui->ehour, kHourEmpty}, {ui->esharh_project, kTitleEmpty}, {ui->Ecode_project, kProjectEmpty}};
+    for (const auto &c : checks) {
+        if (trimControl(c.box->text()).isEmpty()) {
+            text += c.message + QStringLiteral("\r\n");
+            if (!first)
+                first = c.box;
+        }
+    }
+    if (!first)
+        return true;
+    first->setFocus();
+    Messages::showMessage(text);
+    return false;
+}
+
+void TfrmDataEntry::commitEditor()
+{
+    setChanged(true);
+    QTableWidget *g = ui->SDetail;
+    const int row = qMax(0, g->currentRow());
+    setCell(g, row, 0, trimControl(ui->Ecode_project->text()));
+    setCell(g, row, 1, trimControl(ui->esharh_project->text()));
+    setCell(g, row, 2, trimControl(ui->ehour->text()));
+    setCell(g, row, 3, trimControl(ui->eminute->text()));
+    setCell(g, row, kProjectIdColumn, idText(m_projectId));
+    setCell(g, row, kTitleIdColumn, idText(m_titleId));
+    hideEditor();
+    ui->SDetail->setFocus();
+    if (row == g->rowCount() - 1)
+        g->setRowCount(row + 2);
+    g->setCurrentCell(row + 1, 0);
+}
+
+void TfrmDataEntry::gridDownOnLastRow()
+{
+    QTableWidget *g = ui->SDetail;
+    const int row = g->currentRow();
+    if (!cell(g, row, 3).isEmpty() && !cell(g, row, 0).isEmpty()) {
+        g->setRowCount(row + 2);
+        g->setCurrentCell(row + 1, 0);
+    }
+}
+
+void TfrmDataEntry::actF8Execute()
+{
+    if (!ui->actF8->isEnabled())
+        return;
+    setChanged(true);
+    QTableWidget *g = ui->SDetail;
+    if (g->rowCount() <= 1) {
+        g->clearContents();
+    } else {
+        g->removeRow(qMax(0, g->currentRow()));
+    }
+    const int last = g->rowCount() - 1;
+    if (cell(g, last, 3).isEmpty())
+        for (int c = 0; c < 6; ++c)
+            delete g->takeItem(last, c);
+    if (g->currentRow() < 0)
+        g->setCurrentCell(0, 0);
+}
+
+void TfrmDataEntry::actescExecute()
+{
+    // Esc only ever closes the line editor; it never closes the form.
+    if (editorVisible())
+        hideEditor();
+}
+
+void TfrmDataEntry::acselectprojectExecute()
+{
+    const QString refusal = DayFlagRules::allocationRefusal(recordFromBoxes());
+    if (!refusal.isEmpty()) {
+        Messages::showMessage(refusal);
+        return;
+    }
+    if (!isActiveWindow())
+        return;
+    PersistentQuery projects = TimesheetStore::QrySelectProject();
+    const int before = m_projectId;
+    QVariant picked;
+    m_inPicker = true;
+    const bool ok = PickFromDataSetAt(projects, QStringLiteral("ProjectDetailID"), picked, before);
+    m_inPicker = false;
+    if (!ok || !projects.locate(QStringLiteral("ProjectDetailID"), picked))
+        return;
+    m_projectId = picked.toInt();
+    m_projectName = projects.value(QStringLiteral("SharhProject")).toString();
+    ui->Ecode_project->setText(m_projectName);
+    if (m_projectId != before) {
+        ui->esharh_project->clear();
+        m_titleName.clear();
+        m_titleId = 0;
+    }
+}
+
+void TfrmDataEntry::acSelecttakhsisExecute()
+{
+    const QString refusal = DayFlagRules::allocationRefusal(recordFromBoxes());
+    if (!refusal.isEmpty()) {
+        Messages::showMessage(refusal);
+        return;
+    }
+    const int kind = TimesheetStore::QryFindKindProject(m_projectId);
+    if (!isActiveWindow())
+        return;
+    PersistentQuery titles = TimesheetStore::QrySearchActivityPart(kind);
+    QVariant picked;
+    m_inPicker = true;
+    const bool ok = PickFromDataSetAt(titles, QStringLiteral("ActivityPartID"), picked, m_titleId);
+    m_inPicker = false;
+    if (!ok || !titles.locate(QStringLiteral("ActivityPartID"), picked))
+        return;
+    m_titleId = picked.toInt();
+    m_titleName = titles.value(QStringLiteral("ActivitTitle")).toString();
+    ui->esharh_project->setText(m_titleName);
+}
+
+void TfrmDataEntry::pickerOnLeave(bool project)
+{
+    QLineEdit *box = project ? ui->Ecode_project : ui->esharh_project;
+    const QString &held = project ? m_projectName : m_titleName;
+    // A name typed by hand names no row: the picker chooses one. Cancelled, the
+    // box shows again the name of the identifier it holds.
+    const bool typed = !box->text().isEmpty() && box->text() != held;
+    if (!box->text().isEmpty() && !typed)
+        return;
+    guarded([&] { project ? acselectprojectExecute() : acSelecttakhsisExecute(); });
+    if (box->text() != (project ? m_projectName : m_titleName))
+        box->setText(project ? m_projectName : m_titleName);
+}
+
+void TfrmDataEntry::focusChanged(QWidget *old, QWidget *now)
+{
+    // Only moves inside this form count: a dialog or message box opened over it
+    // takes the focus without leaving the editor or the grid.
+    if (!now || now->window() != this || m_inPicker || m_quiet)
+        return;
+    if (now == ui->SDetail)
+        ui->actF8->setEnabled(true);
+    else if (old == ui->SDetail)
+        ui->actF8->setEnabled(false);
+    if (!old || old->window() != this || ui->Pline->isHidden())
+        return;
+    if (old == ui->Ecode_project)
+        pickerOnLeave(true);
+    else if (old == ui->esharh_project)
+        pickerOnLeave(false);
+    if (ui->Pline->isAncestorOf(old) && !ui->Pline->isAncestorOf(now) && !ui->Pline->isHidden()) {
+        // Leaving the editor drops what was typed in it; the row keeps its cells.
+        hideEditor();
+        ui->actF8->setEnabled(true);
+    }
+}
+
+// ---------------------------------------------------------------- keys
+
+bool TfrmDataEntry::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+
+    if (watched == ui->SDetail) {
+        if (isEnter(key)) {
+            openEditor();
+            return true;
+        }
+        if (key->key() == Qt::Key_Down && ui->SDetail->currentRow() == ui->SDetail->rowCount() - 1) {
+            gridDownOnLastRow();
+            return true;
+        }
+        return false;
+    }
+    if (watched == ui->Ecode_project || watched == ui->esharh_project || watched == ui->ehour) {
+        if (isEnter(key)) {
+            QLineEdit *next = watched == ui->Ecode_project ? ui->esharh_project
+                : watched == ui->esharh_project           ? ui->ehour
+                                                          : ui->eminute;
+            next->setFocus();
+            return true;
+        }
+        return false;
+    }
+    if (watched == ui->eminute) {
+        if (isEnter(key)) {
+            if (validateEditor())
+                commitEditor();
+            return true;
+        }
+        return false;
+    }
+    if (watched == ui->eTozihat) {
+        setChanged(true);
+        return false;
+    }
+    if (auto *button = qobject_cast<QToolButton *>(watched)) {
+        if (isEnter(key)) {
+            button->click();
+            return true;
+        }
+        return false;
+    }
+    // The day panel: Enter follows the tab order, skipping disabled boxes.
+    if (qobject_cast<QCheckBox *>(watched) || m_enterBoxes.contains(static_cast<QLineEdit *>(watched))) {
+        if (isEnter(key)) {
+            focusNextChild();
+            return true;
+        }
+        if (qobject_cast<QCheckBox *>(watched) && key->key() == Qt::Key_Space)
+            setChanged(true);
+    }
+    return QDialog::eventFilter(watched, event);
+}
