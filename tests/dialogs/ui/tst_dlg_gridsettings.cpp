@@ -74,12 +74,13 @@ void editSecondColumn(QDialog *dlg)
     child<QListWidget>(dlg, "clbFields")->item(2)->setCheckState(Qt::Unchecked);
 }
 
-// Drives the settings dialog with `run`; a font dialog opened meanwhile picks Tahoma 14 bold.
+// Drives the settings dialog with `run`; a font dialog opened meanwhile picks
+// an installed face (the install script's Noto Sans Arabic UI) at 14 bold.
 ModalRunner settingsRunner(std::function<void(QDialog *)> run)
 {
     return [run](QDialog *d) {
         if (auto *fonts = qobject_cast<QFontDialog *>(d)) {
-            QFont f(u"Tahoma"_s, 14);
+            QFont f(u"Noto Sans Arabic UI"_s, 14);
             f.setBold(true);
             fonts->setCurrentFont(f);
             return int(QDialog::Accepted);
@@ -137,6 +138,46 @@ private slots:
         // The other columns are as they were.
         QCOMPARE(g.title(0).toString(), u"عنوان الف"_s);
         QCOMPARE(g.grid.columnWidth(0), g.cw * 10 + 4);
+    }
+
+    // The font dialog starts on the face the column is drawn in (Tahoma is a
+    // substitution here, not an installed family), and OK without a change
+    // leaves the font as it was, not bold or italic.
+    void fontDialogOpensOnTheColumnFont_data()
+    {
+        QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<bool>("title");
+        QTest::newRow("title font") << QByteArray("WSpeedButton1") << true;
+        QTest::newRow("data font") << QByteArray("WSpeedButton2") << false;
+    }
+    void fontDialogOpensOnTheColumnFont()
+    {
+        QFETCH(QByteArray, button);
+        QFETCH(bool, title);
+        Grid g;
+        const QList<GridColumn> before = g.grid.columns();
+        const QFont columnFont = title ? before.at(0).titleFont : before.at(0).font;
+        QFont offered;
+        ModalScript script([&](QDialog *d) {
+            if (auto *fonts = qobject_cast<QFontDialog *>(d)) {
+                fonts->show(); // the lists settle as they would on screen
+                offered = fonts->currentFont();
+                fonts->hide();
+                return int(QDialog::Accepted);
+            }
+            click(d, button.constData());
+            click(d, "btnOk");
+            return d->result();
+        });
+        TZVQSetDBGride settings;
+        settings.setDbGrid(&g.grid);
+        QVERIFY(settings.Execute());
+        const QFontInfo drawn(columnFont);
+        QCOMPARE(offered.family(), drawn.family());
+        QCOMPARE(offered.bold(), drawn.bold());
+        QCOMPARE(offered.italic(), drawn.italic());
+        QCOMPARE(offered.pointSize(), drawn.pointSize());
+        QCOMPARE(g.grid.columns(), before);
     }
 
     void okWithoutChangesKeepsTheColumns()
