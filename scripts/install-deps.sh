@@ -5,7 +5,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   postgresql
-  fonts-noto-core fonts-noto-ui-core
+  fonts-noto-core fonts-noto-ui-core qt6-translations-l10n
   xvfb xauth
 )
 missing=()

@@ -1,5 +1,6 @@
 // The grid column settings dialog: nothing reaches the grid before OK, OK
 // rebuilds the columns from the dialog, hidden columns can come back.
+// Run with DORV_SHOT_DIR=<folder> to save a picture of the dialog there.
 #include "dialogs/persistentquery.h"
 #include "dialogs/picklistmodel.h"
 #include "dialogs/ui/colorbox.h"
@@ -9,6 +10,7 @@
 #include "common/ui/showformmodal.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -65,10 +67,10 @@ void editSecondColumn(QDialog *dlg)
     child<QLineEdit>(dlg, "edTitleCaption")->setText(u"تازه"_s);
     child<QComboBox>(dlg, "cbTitleAlignment")->setCurrentIndex(taCenter);
     auto *titleColor = child<ColorBox>(dlg, "ColorTitle");
-    titleColor->setCurrentIndex(titleColor->findText(u"Red"_s));
+    titleColor->setCurrentIndex(titleColor->findText(u"قرمز"_s));
     child<QComboBox>(dlg, "cbDataAlignment")->setCurrentIndex(taLeftJustify);
     auto *dataColor = child<ColorBox>(dlg, "ColorData");
-    dataColor->setCurrentIndex(dataColor->findText(u"Yellow"_s));
+    dataColor->setCurrentIndex(dataColor->findText(u"زرد"_s));
     click(dlg, "WSpeedButton2"); // the data font, through the scripted font dialog
     child<QLineEdit>(dlg, "edWidth")->setText(u"15"_s);
     child<QListWidget>(dlg, "clbFields")->item(2)->setCheckState(Qt::Unchecked);
@@ -162,6 +164,9 @@ private slots:
             if (auto *fonts = qobject_cast<QFontDialog *>(d)) {
                 fonts->show(); // the lists settle as they would on screen
                 offered = fonts->currentFont();
+                if (const QString dir = qEnvironmentVariable("DORV_SHOT_DIR"); !dir.isEmpty() && title
+                    && QTest::qWaitForWindowExposed(fonts))
+                    fonts->grab().save(QDir(dir).filePath(u"font-dialog.png"_s));
                 fonts->hide();
                 return int(QDialog::Accepted);
             }
@@ -189,7 +194,14 @@ private slots:
         g.grid.setColumns(cols);
         QList<GridColumn> expected = g.grid.columns();
         expected[1].width = g.cw * 12 + 4;
-        ModalScript script(settingsRunner([](QDialog *dlg) { click(dlg, "btnOk"); }));
+        ModalScript script(settingsRunner([](QDialog *dlg) {
+            if (const QString dir = qEnvironmentVariable("DORV_SHOT_DIR"); !dir.isEmpty()) {
+                dlg->show();
+                if (QTest::qWaitForWindowExposed(dlg))
+                    dlg->grab().save(QDir(dir).filePath(u"column-settings.png"_s));
+            }
+            click(dlg, "btnOk");
+        }));
         TZVQSetDBGride settings;
         settings.setDbGrid(&g.grid);
         QVERIFY(settings.Execute());
