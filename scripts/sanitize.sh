@@ -14,10 +14,8 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORV_S
 cmake --build build-sanitize --parallel "$(nproc)"
 source "$root/scripts/pg-throwaway.sh"
 export FONTCONFIG_FILE="$root/scripts/test-fonts.conf"
-# Any finding fails its test; leaks are reported against the suppressions of
-# the libraries underneath (fontconfig, the platform plugin) only.
+# Any finding, leaks included, fails its test.
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 cd build-sanitize
 ctest --output-on-failure --parallel "$(nproc)" "$@"
