@@ -6,5 +6,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh"
 source "$root/scripts/pg-throwaway.sh"
+# The tests see only the fonts the install script installs, on every machine.
+export FONTCONFIG_FILE="$root/scripts/test-fonts.conf"
 cd "$root/build"
 ctest --output-on-failure --parallel "$(nproc)" "$@"

@@ -156,7 +156,41 @@ QList<Step> steps()
                                              "these user names (Latin capitals and small letters count as the "
                                              "same); rename or remove the extra rows and open it again:\n") +
                               found.join(QLatin1Char('\n')));
-            execRaw(QStringLiteral("CREATE UNIQUE INDEX UX_TbPass_UserName ON TbPass (lower(UserName))"));
+            execRaw(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS UX_TbPass_UserName ON TbPass (lower(UserName))"));
+        },
+        // 3: the standard-time calendar is unique where its lookups assume it: one
+        // header per year, one day per header, month and day, enforced by the
+        // store so that concurrent generators cannot write a year twice. Existing
+        // duplicates are named so that they can be mended first.
+        [](Dialect) {
+            QStringList found;
+            {
+                QSqlQuery q(Database::connection());
+                if (!q.exec(QStringLiteral("SELECT Fyear, COUNT(*) FROM TbStandardTimeMs WHERE Fyear IS NOT NULL "
+                                           "GROUP BY Fyear HAVING COUNT(*) > 1 ORDER BY Fyear")))
+                    throw DbError(q.lastError().text());
+                while (q.next())
+                    found << QStringLiteral("TbStandardTimeMs: year %1 (%2 headers)")
+                                 .arg(q.value(0).toString(), q.value(1).toString());
+                if (!q.exec(QStringLiteral("SELECT StandardIdMs, Month, Day, COUNT(*) FROM TbStandardTimeDt "
+                                           "WHERE StandardIdMs IS NOT NULL AND Month IS NOT NULL AND Day IS NOT NULL "
+                                           "GROUP BY StandardIdMs, Month, Day HAVING COUNT(*) > 1 "
+                                           "ORDER BY StandardIdMs, Month, Day")))
+                    throw DbError(q.lastError().text());
+                while (q.next())
+                    found << QStringLiteral("TbStandardTimeDt: StandardIdMs %1, month %2, day %3 (%4 rows)")
+                                 .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                      q.value(3).toString());
+            }
+            if (!found.isEmpty())
+                throw DbError(QStringLiteral("The database cannot be upgraded: the standard-time calendar holds "
+                                             "these more than once; remove the extra rows and open it again:\n")
+                              + found.join(QLatin1Char('\n')));
+            execRaw(QStringLiteral("DROP INDEX IF EXISTS IX_TbStandardTimeMs_Fyear"));
+            execRaw(QStringLiteral("DROP INDEX IF EXISTS IX_TbStandardTimeDt_Day"));
+            execRaw(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS UX_TbStandardTimeMs_Fyear ON TbStandardTimeMs (Fyear)"));
+            execRaw(QStringLiteral(
+                "CREATE UNIQUE INDEX IF NOT EXISTS UX_TbStandardTimeDt_Day ON TbStandardTimeDt (StandardIdMs, Month, Day)"));
         },
     };
 }

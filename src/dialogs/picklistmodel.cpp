@@ -16,6 +16,8 @@ void PickListModel::load(const PersistentQuery &query)
     m_rows = query.rows(); // shared until either side changes
     m_texts = QList<QStringList>(m_fields.size());
     m_textsBuilt = QList<bool>(m_fields.size(), false);
+    m_searchTexts = QList<QStringList>(m_fields.size());
+    m_searchTextsBuilt = QList<bool>(m_fields.size(), false);
     endResetModel();
 }
 
@@ -26,6 +28,8 @@ void PickListModel::clear()
     m_rows.clear();
     m_texts.clear();
     m_textsBuilt.clear();
+    m_searchTexts.clear();
+    m_searchTextsBuilt.clear();
     endResetModel();
 }
 
@@ -59,6 +63,23 @@ const QStringList &PickListModel::columnTexts(int column) const
         m_textsBuilt[column] = true;
     }
     return m_texts.at(column);
+}
+
+const QStringList &PickListModel::searchTexts(int column) const
+{
+    static const QStringList none;
+    if (column < 0 || column >= m_fields.size())
+        return none;
+    if (!m_searchTextsBuilt.at(column)) {
+        const QStringList &plain = columnTexts(column);
+        QStringList folded;
+        folded.reserve(plain.size());
+        for (const QString &t : plain)
+            folded << searchFold(t);
+        m_searchTexts[column] = std::move(folded);
+        m_searchTextsBuilt[column] = true;
+    }
+    return m_searchTexts.at(column);
 }
 
 int PickListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
@@ -138,6 +159,7 @@ void PickFilterProxy::setFilter(const SearchFilter &filter)
 {
     beginResetModel();
     m_filter = filter;
+    m_foldedFilter = filter.folded();
     rebuildRows();
     endResetModel();
 }
@@ -210,14 +232,15 @@ void PickFilterProxy::rebuildRows()
         m_rows = m_order;
     } else {
         static const QStringList none;
-        const QStringList &t1 = m_filter.first.text.isEmpty() ? none : m_source->columnTexts(m_filter.first.column);
-        const QStringList &t2 = m_filter.second.text.isEmpty() ? none : m_source->columnTexts(m_filter.second.column);
+        const SearchFilter &f = m_foldedFilter;
+        const QStringList &t1 = f.first.text.isEmpty() ? none : m_source->searchTexts(f.first.column);
+        const QStringList &t2 = f.second.text.isEmpty() ? none : m_source->searchTexts(f.second.column);
         const QString empty;
         m_rows.reserve(n);
         for (int r : m_order) {
             const QString &v1 = r < t1.size() ? t1.at(r) : empty;
             const QString &v2 = r < t2.size() ? t2.at(r) : empty;
-            if (m_filter.accepts(v1, v2))
+            if (f.acceptsFolded(v1, v2))
                 m_rows.push_back(r);
         }
     }

@@ -40,6 +40,8 @@ public:
     QVariant value(int row, int column) const;
     // Plain texts of one column, built on first use and kept until the next load.
     const QStringList &columnTexts(int column) const;
+    // The same texts in the form searches compare (searchFold), built on first use.
+    const QStringList &searchTexts(int column) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -51,6 +53,8 @@ private:
     QList<QVariantList> m_rows;
     mutable QList<QStringList> m_texts; // per column; empty until asked
     mutable QList<bool> m_textsBuilt;
+    mutable QList<QStringList> m_searchTexts; // per column; empty until asked
+    mutable QList<bool> m_searchTextsBuilt;
 };
 
 class PickFilterProxy : public QAbstractProxyModel {
@@ -87,6 +91,7 @@ private:
 
     PickListModel *m_source = nullptr;
     SearchFilter m_filter;
+    SearchFilter m_foldedFilter; // m_filter with its texts folded
     int m_sortColumn = -1;
     std::vector<int> m_order;   // source rows in sort order
     std::vector<int> m_rows;    // the accepted ones, in sort order

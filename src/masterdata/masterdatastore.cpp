@@ -199,14 +199,84 @@ void updateStandardHeader(int standardIdMs, const QVariantMap &header)
                   values);
 }
 
-void deleteStandardHeader(int standardIdMs)
+namespace {
+// Timesheet days that refer to a calendar year, directly or through one of its days.
+int timesheetDaysOfYear(int standardIdMs)
 {
-    // The days belong to their year: none is left behind without it.
+    QSqlQuery q = Database::run(QStringLiteral("select count(*) from TimeSheetMasters where StandardIdMs = :StandardIdMs "
+                                               "or StandardTimeDtId in (select StandardTimeDtId from TbStandardTimeDt "
+                                               "where StandardIdMs = :StandardIdMs)"),
+                                {{QStringLiteral("StandardIdMs"), standardIdMs}});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+int timesheetDaysOfDay(int standardTimeDtId)
+{
+    QSqlQuery q = Database::run(
+        QStringLiteral("select count(*) from TimeSheetMasters where StandardTimeDtId = :StandardTimeDtId"),
+        {{QStringLiteral("StandardTimeDtId"), standardTimeDtId}});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+void checkHeaderTimes(const QVariantMap &header)
+{
+    if (const QString error = StandardHeader::fromRecord(header).timeError(); !error.isEmpty())
+        throw DbError(error);
+}
+} // namespace
+
+bool deleteStandardHeader(int standardIdMs, int *referencingDays)
+{
+    // The days belong to their year: none is left behind without it. A year
+    // that recorded days refer to stays, or they would drop out of the report.
     Transaction tx;
+    const int used = timesheetDaysOfYear(standardIdMs);
+    if (referencingDays)
+        *referencingDays = used;
+    if (used > 0)
+        return false;
     const Values key = {{QStringLiteral("StandardIdMs"), standardIdMs}};
     Database::run(QStringLiteral("delete from TbStandardTimeDt where StandardIdMs = :StandardIdMs"), key);
     Database::run(QStringLiteral("delete from TbStandardTimeMs where StandardIdMs = :StandardIdMs"), key);
     tx.commit();
+    return true;
+}
+
+int insertStandardYear(const QVariantMap &header)
+{
+    checkHeaderTimes(header);
+    const int fyear = header.value(QStringLiteral("Fyear")).toInt();
+    try {
+        Transaction tx;
+        if (standardYearExists(fyear, 0))
+            return 0;
+        const int key = insertStandardHeader(header);
+        tx.commit();
+        return key;
+    } catch (const DbError &) {
+        // A concurrent save of the same year wins through the unique index.
+        if (!Database::inTransaction() && standardYearExists(fyear, 0))
+            return 0;
+        throw;
+    }
+}
+
+bool updateStandardYear(int standardIdMs, const QVariantMap &header)
+{
+    checkHeaderTimes(header);
+    const int fyear = header.value(QStringLiteral("Fyear")).toInt();
+    try {
+        Transaction tx;
+        if (standardYearExists(fyear, standardIdMs))
+            return false;
+        updateStandardHeader(standardIdMs, header);
+        tx.commit();
+        return true;
+    } catch (const DbError &) {
+        if (!Database::inTransaction() && standardYearExists(fyear, standardIdMs))
+            return false;
+        throw;
+    }
 }
 
 bool standardYearExists(int fyear, int exceptKey)
@@ -260,6 +330,25 @@ int insertStandardDay(const QVariantMap &day)
     return insertedKey(q, QStringLiteral("TbStandardTimeDt"), QStringLiteral("StandardTimeDtId"));
 }
 
+int addStandardDay(const QVariantMap &day)
+{
+    const int header = day.value(QStringLiteral("StandardIdMs")).toInt();
+    const int month = day.value(QStringLiteral("Month")).toInt();
+    const int d = day.value(QStringLiteral("Day")).toInt();
+    try {
+        Transaction tx;
+        if (standardDayExists(header, month, d, 0))
+            return 0;
+        const int key = insertStandardDay(day);
+        tx.commit();
+        return key;
+    } catch (const DbError &) {
+        if (!Database::inTransaction() && standardDayExists(header, month, d, 0))
+            return 0;
+        throw;
+    }
+}
+
 void updateStandardDay(int standardTimeDtId, const QVariantMap &day)
 {
     Values values = dayValues(day);
@@ -270,10 +359,18 @@ void updateStandardDay(int standardTimeDtId, const QVariantMap &day)
                   values);
 }
 
-void deleteStandardDay(int standardTimeDtId)
+bool deleteStandardDay(int standardTimeDtId, int *referencingDays)
 {
+    Transaction tx;
+    const int used = timesheetDaysOfDay(standardTimeDtId);
+    if (referencingDays)
+        *referencingDays = used;
+    if (used > 0)
+        return false;
     Database::run(QStringLiteral("delete from TbStandardTimeDt where StandardTimeDtId = :StandardTimeDtId"),
                   {{QStringLiteral("StandardTimeDtId"), standardTimeDtId}});
+    tx.commit();
+    return true;
 }
 
 bool standardDayExists(int standardIdMs, int month, int day, int exceptKey)
@@ -290,25 +387,43 @@ bool standardDayExists(int standardIdMs, int month, int day, int exceptKey)
 
 bool createStandardDays(int standardIdMs, const StandardHeader &header)
 {
+    if (const QString error = header.timeError(); !error.isEmpty())
+        throw DbError(error);
     // One transaction: a failure part-way leaves no half year behind, which the
     // "days already exist" check would otherwise refuse to complete for ever.
     // Prepared before the transaction so that a rollback comes before the
     // statement is freed (PostgreSQL frees nothing in an aborted transaction).
     QSqlQuery insert = Database::prepare(kInsertDay);
-    Transaction tx;
-    if (QryHaveDetayl(standardIdMs))
-        return false;
-    for (const StandardDay &d : GenerateStandardDays(header)) {
-        insert.bindValue(QStringLiteral(":StandardIdMs"), standardIdMs);
-        insert.bindValue(QStringLiteral(":Month"), d.Month);
-        insert.bindValue(QStringLiteral(":Day"), d.Day);
-        insert.bindValue(QStringLiteral(":StandardHour"), d.StandardHour);
-        insert.bindValue(QStringLiteral(":StandardMinute"), d.StandardMinute);
-        insert.bindValue(QStringLiteral(":IsHoliday"), d.IsHoliday);
-        Database::exec(insert);
+    try {
+        Transaction tx;
+        // Writing the header row first takes the store's write lock (SQLite) or
+        // the row's lock (PostgreSQL) before the check, so generators of one
+        // year run one after the other and the later one finds the days.
+        QSqlQuery lock = Database::run(QStringLiteral("update TbStandardTimeMs set TbIsComplted = TbIsComplted "
+                                                      "where StandardIdMs = :StandardIdMs"),
+                                       {{QStringLiteral("StandardIdMs"), standardIdMs}});
+        if (lock.numRowsAffected() == 0)
+            throw DbError(QStringLiteral("سال استاندارد با کد %1 در پايگاه داده پيدا نشد").arg(standardIdMs));
+        if (QryHaveDetayl(standardIdMs))
+            return false;
+        for (const StandardDay &d : GenerateStandardDays(header)) {
+            insert.bindValue(QStringLiteral(":StandardIdMs"), standardIdMs);
+            insert.bindValue(QStringLiteral(":Month"), d.Month);
+            insert.bindValue(QStringLiteral(":Day"), d.Day);
+            insert.bindValue(QStringLiteral(":StandardHour"), d.StandardHour);
+            insert.bindValue(QStringLiteral(":StandardMinute"), d.StandardMinute);
+            insert.bindValue(QStringLiteral(":IsHoliday"), d.IsHoliday);
+            Database::exec(insert);
+        }
+        tx.commit();
+        return true;
+    } catch (const DbError &) {
+        // Should another generator still have come first (the unique index
+        // refused this one), its year stands and this one adds nothing.
+        if (!Database::inTransaction() && QryHaveDetayl(standardIdMs))
+            return false;
+        throw;
     }
-    tx.commit();
-    return true;
 }
 
 bool markStandardHoliday(int standardIdMs, int month, int day)

@@ -37,11 +37,19 @@ void updateActivityPartFlag(int activityPartId, bool isAyabZahab);
 
 const QStringList &standardHeaderFields(); // the TbStandardTimeMs columns
 QList<QVariantList> tbStandardTimeMs();    // in table order
-// Writes a new header; returns its key.
+// Writes a new header as it stands; returns its key.
 int insertStandardHeader(const QVariantMap &header);
 void updateStandardHeader(int standardIdMs, const QVariantMap &header);
-// Deletes a header together with its day rows.
-void deleteStandardHeader(int standardIdMs);
+// The save of the form: one header per year (the store holds a unique index on
+// Fyear). Checks and writes in one transaction; 0 (insert) or false (update)
+// when another header already holds the year, also when a concurrent save won.
+// Throws DbError with the Persian message when a standard time is invalid.
+int insertStandardYear(const QVariantMap &header);
+bool updateStandardYear(int standardIdMs, const QVariantMap &header);
+// Deletes a header together with its day rows, unless timesheet days refer to
+// the year or to one of its days: then nothing is deleted, false is returned
+// and *referencingDays holds how many. Checked in the delete's transaction.
+bool deleteStandardHeader(int standardIdMs, int *referencingDays = nullptr);
 // Whether another header (not `exceptKey`) already holds this year.
 bool standardYearExists(int fyear, int exceptKey);
 
@@ -51,14 +59,22 @@ bool QryHaveDetayl(int standardIdMs);
 const QStringList &standardDayFields();    // the TbStandardTimeDt columns
 QList<QVariantList> tbStandardTimeDt(int standardIdMs); // one header's days in table order
 int insertStandardDay(const QVariantMap &day); // returns the new key
+// A day added by hand: checked and written in one transaction; 0 when its
+// header already has a row for that month and day (also after a concurrent add).
+int addStandardDay(const QVariantMap &day);
 void updateStandardDay(int standardTimeDtId, const QVariantMap &day);
-void deleteStandardDay(int standardTimeDtId);
+// Deletes a day unless timesheet days refer to it (false, nothing deleted,
+// *referencingDays holds how many); checked in the delete's transaction.
+bool deleteStandardDay(int standardTimeDtId, int *referencingDays = nullptr);
 // Whether the header has a day row for this date other than `exceptKey`.
 bool standardDayExists(int standardIdMs, int month, int day, int exceptKey);
 
 // Writes the generated days of a header in one transaction: either the whole
 // year is written or nothing is. False (nothing written) when the header
-// already has days. Throws DbError on a store failure.
+// already has days, also when another process generated them meanwhile (the
+// store holds one day per header, month and day). Throws DbError on a store
+// failure, for a header that does not exist, and (with the Persian message)
+// for an invalid standard time.
 bool createStandardDays(int standardIdMs, const StandardHeader &header);
 
 // Marks one day of a year as a holiday with 0:0; false when the year has no such day.

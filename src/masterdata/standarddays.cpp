@@ -16,6 +16,19 @@ StandardHeader StandardHeader::fromRecord(const QVariantMap &record)
     return h;
 }
 
+QString standardTimeError(int hour, int minute)
+{
+    if (hour < 0 || hour > 24 || minute < 0 || minute > 59)
+        return QStringLiteral("ساعت استاندارد بايد بين 0 تا 24 و دقيقه آن بين 0 تا 59 باشد");
+    return {};
+}
+
+QString StandardHeader::timeError() const
+{
+    const QString ordinary = standardTimeError(StandardHour, StandardMinute);
+    return ordinary.isEmpty() ? standardTimeError(StandardHourNimeTaetil, StandardMinuteNimeTaetil) : ordinary;
+}
+
 QList<StandardDay> GenerateStandardDays(const StandardHeader &header)
 {
     QList<StandardDay> days;

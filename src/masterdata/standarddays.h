@@ -27,7 +27,16 @@ struct StandardHeader {
     // From a TbStandardTimeMs record (field names as in the table); a missing or
     // null value counts as 0, false for the leap flag.
     static StandardHeader fromRecord(const QVariantMap &record);
+
+    // Empty when both standard times are valid (see standardTimeError), else
+    // the message that says what is wrong.
+    QString timeError() const;
 };
+
+// A standard time is at most 24 hours with minutes 0..59; what the day grid
+// shows and what the header generates must agree, and nothing clamps a value
+// silently. Empty when valid, else the Persian message for the user.
+QString standardTimeError(int hour, int minute);
 
 struct StandardDay {
     int Month = 0;

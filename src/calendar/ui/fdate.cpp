@@ -84,6 +84,15 @@ TFDate::TFDate(QWidget *parent) : QDialog(parent)
     Label1->setFont(boldFont(QStringLiteral("Tahoma")));
     BPreMounth = pushButton(QStringLiteral("BPreMounth"), QStringLiteral("ماه قبل"), ToolBar1);
     BPreYear = pushButton(QStringLiteral("BPreYear"), QStringLiteral("سال قبل"), ToolBar1);
+    // The narrow window leaves little room: the label keeps the width of the
+    // widest date (1405/10/22 would otherwise be clipped) and the buttons,
+    // whose style asks for more than their captions need, give way down to
+    // their captions.
+    Label1->setMinimumWidth(Label1->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + 4);
+    for (QPushButton *b : {BNextYear, BNextMounth, BPreMounth, BPreYear}) {
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 6);
+        b->setSizePolicy(QSizePolicy::Preferred, b->sizePolicy().verticalPolicy());
+    }
     top->addWidget(BNextYear);
     top->addWidget(BNextMounth);
     top->addWidget(Label1, 1);

@@ -3,11 +3,34 @@
 #include "messages.h"
 
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 DorvApplication::DorvApplication(int &argc, char **argv) : QApplication(argc, argv) { setupLook(); }
 
+bool DorvApplication::installQtTranslation()
+{
+    // Qt's own texts (standard buttons, the font and colour dialogs) in Persian,
+    // from the translations Qt ships (Debian: qt6-translations-l10n). Without
+    // them Qt speaks English; nothing else depends on them.
+    static QTranslator *translator = nullptr;
+    if (translator)
+        return true;
+    auto *candidate = new QTranslator(qApp);
+    if (!candidate->load(QLocale(QLocale::Persian, QLocale::Iran), QStringLiteral("qt"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(candidate)) {
+        delete candidate;
+        return false;
+    }
+    translator = candidate;
+    return true;
+}
+
 void DorvApplication::setupLook()
 {
+    installQtTranslation();
     QApplication::setLayoutDirection(Qt::RightToLeft);
     // The forms are laid out for Tahoma and Zar; Noto's Arabic faces shape Persian here.
     QFont::insertSubstitutions(QStringLiteral("Tahoma"),

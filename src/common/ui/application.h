@@ -1,6 +1,7 @@
 #pragma once
-// The application object: right-to-left Persian look, font stand-ins, and the
-// general error display for any error that no handler caught.
+// The application object: right-to-left Persian look, Qt's own texts in
+// Persian, font stand-ins, and the general error display for any error that no
+// handler caught.
 
 #include <QApplication>
 
@@ -11,6 +12,8 @@ public:
 
     // Layout direction, fonts and substitutions; also used by form tests.
     static void setupLook();
+    // Loads Qt's Persian translation once; false when it is not installed.
+    static bool installQtTranslation();
     // Shows an exception's own text; returns true when it was one we know.
     static void reportException(std::exception_ptr error);
 };

@@ -1,4 +1,5 @@
 #include "messages.h"
+#include "showformmodal.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -10,15 +11,18 @@ Script *g_script = nullptr;
 int showBox(QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons,
             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
-    QMessageBox box(icon, QString(), text, buttons, QApplication::activeWindow());
+    QMessageBox box(icon, title(), text, buttons, QApplication::activeWindow());
     box.setLayoutDirection(Qt::RightToLeft);
     if (defaultButton != QMessageBox::NoButton) {
         box.setDefaultButton(defaultButton);
         box.setEscapeButton(QMessageBox::No);
     }
-    return box.exec();
+    return runModal(&box);
 }
 } // namespace
+
+// The main menu's caption, the name the office knows the system by.
+QString title() { return QStringLiteral("سيستم  ورود اطلاعات کارت پروژه"); }
 
 Script::Script() : m_previous(g_script) { g_script = this; }
 Script::~Script() { g_script = m_previous; }

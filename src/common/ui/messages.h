@@ -7,6 +7,8 @@
 #include <QString>
 
 namespace Messages {
+// The caption of every message box: the system's own Persian title.
+QString title();
 // A plain message box with one OK button.
 void showMessage(const QString &text);
 // Which button Enter presses. A question whose Yes destroys or discards data

@@ -22,21 +22,22 @@ QIcon swatch(const QColor &color)
 
 ColorBox::ColorBox(QWidget *parent) : QComboBox(parent)
 {
+    // The standard colours by their Persian names.
     const struct {
-        const char *name;
+        const char16_t *name;
         QColor color;
     } standard[] = {
-        {"Black", QColor(0, 0, 0)},        {"Maroon", QColor(128, 0, 0)},   {"Green", QColor(0, 128, 0)},
-        {"Olive", QColor(128, 128, 0)},    {"Navy", QColor(0, 0, 128)},     {"Purple", QColor(128, 0, 128)},
-        {"Teal", QColor(0, 128, 128)},     {"Gray", QColor(128, 128, 128)}, {"Silver", QColor(192, 192, 192)},
-        {"Red", QColor(255, 0, 0)},        {"Lime", QColor(0, 255, 0)},     {"Yellow", QColor(255, 255, 0)},
-        {"Blue", QColor(0, 0, 255)},       {"Fuchsia", QColor(255, 0, 255)}, {"Aqua", QColor(0, 255, 255)},
-        {"White", QColor(255, 255, 255)},
+        {u"سياه", QColor(0, 0, 0)},          {u"زرشکي", QColor(128, 0, 0)},     {u"سبز", QColor(0, 128, 0)},
+        {u"زيتوني", QColor(128, 128, 0)},    {u"سرمه اي", QColor(0, 0, 128)},   {u"بنفش", QColor(128, 0, 128)},
+        {u"سبز کبود", QColor(0, 128, 128)},  {u"خاکستري", QColor(128, 128, 128)}, {u"نقره اي", QColor(192, 192, 192)},
+        {u"قرمز", QColor(255, 0, 0)},        {u"سبز روشن", QColor(0, 255, 0)},  {u"زرد", QColor(255, 255, 0)},
+        {u"آبي", QColor(0, 0, 255)},         {u"سرخابي", QColor(255, 0, 255)},  {u"فيروزه اي", QColor(0, 255, 255)},
+        {u"سفيد", QColor(255, 255, 255)},
     };
     for (const auto &s : standard)
-        addColor(s.color, QString::fromLatin1(s.name));
-    addColor(palette().color(QPalette::Button), QStringLiteral("Button face"));
-    addColor(palette().color(QPalette::Base), QStringLiteral("Window"));
+        addColor(s.color, QString::fromUtf16(s.name));
+    addColor(palette().color(QPalette::Button), QStringLiteral("رنگ دکمه"));
+    addColor(palette().color(QPalette::Base), QStringLiteral("رنگ پنجره"));
     addItem(QStringLiteral("..."));
     setItemData(count() - 1, true, kCustomRole);
     connect(this, &QComboBox::currentIndexChanged, this, &ColorBox::indexChanged);

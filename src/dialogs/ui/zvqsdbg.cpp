@@ -190,9 +190,25 @@ TfmZVQSetDbGrid::WorkingColumn *TfmZVQSetDbGrid::selected()
     return (row >= 0 && row < m_work.size()) ? &m_work[row] : nullptr;
 }
 
+QFont TfmZVQSetDbGrid::drawnFont(const QFont &font)
+{
+    const QFontInfo info(font);
+    QFont drawn(info.family(), font.pointSize() > 0 ? font.pointSize() : info.pointSize());
+    drawn.setStyleName(info.styleName());
+    drawn.setBold(info.bold());
+    drawn.setItalic(info.italic());
+    drawn.setUnderline(font.underline());
+    drawn.setStrikeOut(font.strikeOut());
+    return drawn;
+}
+
 void TfmZVQSetDbGrid::showFont(QLineEdit *edit, const QFont &font)
 {
-    edit->setFont(font);
+    // Every attribute counts as set: a grid's inherited font would otherwise
+    // take the dialog's own size and the edit would show another font.
+    QFont shown = font;
+    shown.setResolveMask(QFont::AllPropertiesResolved);
+    edit->setFont(shown);
     edit->setText(QStringLiteral("%1, %2").arg(font.family()).arg(font.pointSize()));
 }
 
@@ -270,10 +286,19 @@ void TfmZVQSetDbGrid::edWidthChange()
 
 void TfmZVQSetDbGrid::chooseFont(QLineEdit *edit)
 {
-    FontDlg->setCurrentFont(edit->font());
+    // The dialog lists only installed faces: a family reached through a
+    // substitution (Tahoma here) would make it start on another family and
+    // style. It opens on the face that is really drawn, and OK without a change
+    // keeps the column's font as it was.
+    const QFont current = edit->font();
+    const QFont shown = drawnFont(current);
+    FontDlg->setCurrentFont(shown);
     if (runModal(FontDlg) != QDialog::Accepted)
         return;
-    showFont(edit, FontDlg->currentFont());
+    const QFont chosen = FontDlg->currentFont();
+    if (drawnFont(chosen) == shown)
+        return;
+    showFont(edit, chosen);
     // A change of style alone leaves the text as it was, so the font is taken here too.
     if (edit == edTitleFont)
         edTitleFontChange();

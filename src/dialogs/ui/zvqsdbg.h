@@ -57,6 +57,8 @@ private:
     WorkingColumn *selected();
     void chooseFont(QLineEdit *edit);
     static void showFont(QLineEdit *edit, const QFont &font);
+    // The installed face that draws `font`, as the font dialog names it.
+    static QFont drawnFont(const QFont &font);
 
     QList<WorkingColumn> m_work;
     bool m_loading = false;

@@ -89,7 +89,7 @@ void DbNavigator::act(Button which)
     case Insert: m_set->insert(); break;
     case Delete:
         if (m_set->state() != RecordSet::Insert && !m_confirmDelete.isEmpty()
-            && !Messages::askYesNo(m_confirmDelete))
+            && !Messages::askYesNo(m_confirmDelete, Messages::Default::No))
             return;
         m_set->remove();
         break;

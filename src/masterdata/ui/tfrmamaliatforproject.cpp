@@ -147,7 +147,7 @@ bool TfrmAmaliatForProject::confirmDiscard()
 {
     if (!m_titles->hasUnsavedChanges())
         return true;
-    return Messages::askYesNo(kDiscard);
+    return Messages::askYesNo(kDiscard, Messages::Default::No);
 }
 
 void TfrmAmaliatForProject::done(int result)

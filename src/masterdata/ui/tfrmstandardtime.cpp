@@ -33,6 +33,8 @@ const QString kBadDate = QStringLiteral("ماه و روز را درست وارد
 const QString kDayExists = QStringLiteral("اين روز در اين سال تعريف شده است");
 const QString kDeleteYear = QStringLiteral("اين سال و روزهاي آن حذف شود؟");
 const QString kDeleteDay = QStringLiteral("اين روز حذف شود؟");
+const QString kYearInUse = QStringLiteral("اين سال در %1 روز تايم شيت به کار رفته است و حذف نمي شود");
+const QString kDayInUse = QStringLiteral("اين روز در %1 روز تايم شيت به کار رفته است و حذف نمي شود");
 
 const QString kKey = QStringLiteral("StandardIdMs");
 const QString kDayKey = QStringLiteral("StandardTimeDtId");
@@ -124,12 +126,12 @@ public:
         }
         auto *spin = new QSpinBox(parent);
         spin->setFrame(false);
+        // Wide ranges: the editor shows a stored value as it is (never clamped
+        // into range and written back); the post refuses what is out of range.
         if (field == kDay)
             spin->setRange(1, 31);
-        else if (field == kHour)
-            spin->setRange(0, 24);
-        else if (field == kMinute)
-            spin->setRange(0, 59);
+        else if (field == kHour || field == kMinute)
+            spin->setRange(0, 9999);
         else
             return QStyledItemDelegate::createEditor(parent, option, index);
         return spin;
@@ -156,7 +158,10 @@ public:
         }
         if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
             spin->interpretText();
-            model->setData(index, spin->value());
+            // Opening a cell and confirming it unchanged writes nothing.
+            const QVariant stored = index.data(Qt::EditRole);
+            if (stored.isNull() || stored.toInt() != spin->value())
+                model->setData(index, spin->value());
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);
@@ -179,10 +184,16 @@ TfrmStandardTime::TfrmStandardTime(QWidget *parent) : QDialog(parent)
     m_headers->keyField = kKey;
     m_headers->onPost = [this](QVariantMap &h, bool inserting) { return dsQryStandardTimMsUpdateData(h, inserting); };
     m_headers->onDelete = [](const QVariantMap &h) {
-        return guarded([&] {
-            if (!h.value(kKey).isNull())
-                MasterDataStore::deleteStandardHeader(h.value(kKey).toInt());
-        });
+        int used = 0;
+        bool deleted = true;
+        if (!guarded([&] {
+                if (!h.value(kKey).isNull())
+                    deleted = MasterDataStore::deleteStandardHeader(h.value(kKey).toInt(), &used);
+            }))
+            return false;
+        if (!deleted)
+            Messages::showMessage(kYearInUse.arg(used));
+        return deleted;
     };
     m_headers->onRefresh = [] {
         QList<QVariantList> rows;
@@ -195,10 +206,16 @@ TfrmStandardTime::TfrmStandardTime(QWidget *parent) : QDialog(parent)
     m_days->onNewRecord = [this](QVariantMap &d) { tblDtNewRecord(d); };
     m_days->onPost = [this](QVariantMap &d, bool inserting) { return postDay(d, inserting); };
     m_days->onDelete = [](const QVariantMap &d) {
-        return guarded([&] {
-            if (!d.value(kDayKey).isNull())
-                MasterDataStore::deleteStandardDay(d.value(kDayKey).toInt());
-        });
+        int used = 0;
+        bool deleted = true;
+        if (!guarded([&] {
+                if (!d.value(kDayKey).isNull())
+                    deleted = MasterDataStore::deleteStandardDay(d.value(kDayKey).toInt(), &used);
+            }))
+            return false;
+        if (!deleted)
+            Messages::showMessage(kDayInUse.arg(used));
+        return deleted;
     };
     m_days->onRefresh = [this] {
         QList<QVariantList> rows;
@@ -437,19 +454,27 @@ bool TfrmStandardTime::dsQryStandardTimMsUpdateData(QVariantMap &header, bool in
         Messages::showMessage(kNoFirstDay);
         return false;
     }
+    if (const QString error = StandardHeader::fromRecord(header).timeError(); !error.isEmpty()) {
+        Messages::showMessage(error);
+        return false;
+    }
     try {
         const int key = header.value(kKey).toInt();
         // One header per year: the timesheet finds a day by year, month and day.
-        if (MasterDataStore::standardYearExists(year.toInt(), key)) {
+        QVariantMap written = header;
+        written.insert(kDone, true);
+        bool saved = false;
+        if (inserting) {
+            const int newKey = MasterDataStore::insertStandardYear(written);
+            written.insert(kKey, newKey);
+            saved = newKey != 0;
+        } else {
+            saved = MasterDataStore::updateStandardYear(key, written);
+        }
+        if (!saved) {
             Messages::showMessage(kOnceOnly);
             return false;
         }
-        QVariantMap written = header;
-        written.insert(kDone, true);
-        if (inserting)
-            written.insert(kKey, MasterDataStore::insertStandardHeader(written));
-        else
-            MasterDataStore::updateStandardHeader(key, written);
         header = written;
     } catch (const DbError &e) {
         // Not marked as saved, so the user can correct and save again.
@@ -470,6 +495,11 @@ void TfrmStandardTime::tblDtNewRecord(QVariantMap &day)
 
 bool TfrmStandardTime::postDay(QVariantMap &day, bool inserting)
 {
+    if (const QString error = standardTimeError(day.value(kHour).toInt(), day.value(kMinute).toInt());
+        !error.isEmpty()) {
+        Messages::showMessage(error);
+        return false;
+    }
     try {
         if (inserting) {
             const int key = currentHeaderKey();
@@ -484,11 +514,12 @@ bool TfrmStandardTime::postDay(QVariantMap &day, bool inserting)
                 Messages::showMessage(kBadDate);
                 return false;
             }
-            if (MasterDataStore::standardDayExists(key, month, d, 0)) {
+            const int added = MasterDataStore::addStandardDay(day);
+            if (added == 0) {
                 Messages::showMessage(kDayExists);
                 return false;
             }
-            day.insert(kDayKey, MasterDataStore::insertStandardDay(day));
+            day.insert(kDayKey, added);
         } else {
             MasterDataStore::updateStandardDay(day.value(kDayKey).toInt(), day);
         }
@@ -519,6 +550,11 @@ void TfrmStandardTime::acCreateDetailExecute()
         const StandardHeader header = StandardHeader::fromRecord(m_headers->record());
         if (header.FirstDayOfYear < StandardWeekday::Saturday || header.FirstDayOfYear > StandardWeekday::Friday) {
             Messages::showMessage(kNoFirstDay);
+            return;
+        }
+        // A header saved by an older program may hold a time out of range.
+        if (const QString error = header.timeError(); !error.isEmpty()) {
+            Messages::showMessage(error);
             return;
         }
         if (!MasterDataStore::createStandardDays(key, header))

@@ -13,6 +13,7 @@
 #include "masterdata/ui/tfrmstandardtime.h"
 #include "timesheet/ui/tfrmdataentry.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QVBoxLayout>
@@ -134,4 +135,15 @@ void TfrmMainMenu::resizeEvent(QResizeEvent *event)
     const int top = m_menu->height();
     m_image->setGeometry(0, top, width(), height() - top);
     m_image->lower();
+}
+
+void TfrmMainMenu::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (Messages::askYesNo(QStringLiteral("از سيستم خارج مي شويد؟"), Messages::Default::No))
+            reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

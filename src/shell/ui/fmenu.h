@@ -29,6 +29,8 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Esc asks before it logs out (closing the menu returns to the login).
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     struct Item {

@@ -196,6 +196,30 @@ private slots:
         QCOMPARE(PickedDate, u"1403/02/31"_s);
     }
 
+    // The shown date fits its label whatever the number of digits, and the
+    // four step buttons keep their captions whole.
+    void dateLabelIsNotClipped_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::newRow("two-digit month, one-digit day") << u"1405/10/02"_s;
+        QTest::newRow("two-digit month and day") << u"1405/12/29"_s;
+        QTest::newRow("one-digit month and day") << u"1405/01/01"_s;
+    }
+    void dateLabelIsNotClipped()
+    {
+        QFETCH(QString, date);
+        pick(gregorianOf(date), [](TFDate *f) {
+            QLabel *label = f->Label1;
+            const int needed = label->fontMetrics().horizontalAdvance(label->text());
+            QVERIFY2(label->contentsRect().width() >= needed,
+                     qPrintable(u"%1 needs %2 px, has %3"_s.arg(label->text()).arg(needed).arg(label->contentsRect().width())));
+            for (QPushButton *b : {f->BPreYear, f->BPreMounth, f->BNextMounth, f->BNextYear})
+                QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()), qPrintable(b->text()));
+            QCOMPARE(f->size(), QSize(287, 187));
+            f->BCancelClick();
+        });
+    }
+
     // Not a check: saves the picker as the user sees it, for a human to look at.
     void screenshot()
     {

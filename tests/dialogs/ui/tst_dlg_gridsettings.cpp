@@ -1,5 +1,6 @@
 // The grid column settings dialog: nothing reaches the grid before OK, OK
 // rebuilds the columns from the dialog, hidden columns can come back.
+// Run with DORV_SHOT_DIR=<folder> to save a picture of the dialog there.
 #include "dialogs/persistentquery.h"
 #include "dialogs/picklistmodel.h"
 #include "dialogs/ui/colorbox.h"
@@ -9,6 +10,7 @@
 #include "common/ui/showformmodal.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -65,21 +67,22 @@ void editSecondColumn(QDialog *dlg)
     child<QLineEdit>(dlg, "edTitleCaption")->setText(u"تازه"_s);
     child<QComboBox>(dlg, "cbTitleAlignment")->setCurrentIndex(taCenter);
     auto *titleColor = child<ColorBox>(dlg, "ColorTitle");
-    titleColor->setCurrentIndex(titleColor->findText(u"Red"_s));
+    titleColor->setCurrentIndex(titleColor->findText(u"قرمز"_s));
     child<QComboBox>(dlg, "cbDataAlignment")->setCurrentIndex(taLeftJustify);
     auto *dataColor = child<ColorBox>(dlg, "ColorData");
-    dataColor->setCurrentIndex(dataColor->findText(u"Yellow"_s));
+    dataColor->setCurrentIndex(dataColor->findText(u"زرد"_s));
     click(dlg, "WSpeedButton2"); // the data font, through the scripted font dialog
     child<QLineEdit>(dlg, "edWidth")->setText(u"15"_s);
     child<QListWidget>(dlg, "clbFields")->item(2)->setCheckState(Qt::Unchecked);
 }
 
-// Drives the settings dialog with `run`; a font dialog opened meanwhile picks Tahoma 14 bold.
+// Drives the settings dialog with `run`; a font dialog opened meanwhile picks
+// an installed face (the install script's Noto Sans Arabic UI) at 14 bold.
 ModalRunner settingsRunner(std::function<void(QDialog *)> run)
 {
     return [run](QDialog *d) {
         if (auto *fonts = qobject_cast<QFontDialog *>(d)) {
-            QFont f(u"Tahoma"_s, 14);
+            QFont f(u"Noto Sans Arabic UI"_s, 14);
             f.setBold(true);
             fonts->setCurrentFont(f);
             return int(QDialog::Accepted);
@@ -139,6 +142,49 @@ private slots:
         QCOMPARE(g.grid.columnWidth(0), g.cw * 10 + 4);
     }
 
+    // The font dialog starts on the face the column is drawn in (Tahoma is a
+    // substitution here, not an installed family), and OK without a change
+    // leaves the font as it was, not bold or italic.
+    void fontDialogOpensOnTheColumnFont_data()
+    {
+        QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<bool>("title");
+        QTest::newRow("title font") << QByteArray("WSpeedButton1") << true;
+        QTest::newRow("data font") << QByteArray("WSpeedButton2") << false;
+    }
+    void fontDialogOpensOnTheColumnFont()
+    {
+        QFETCH(QByteArray, button);
+        QFETCH(bool, title);
+        Grid g;
+        const QList<GridColumn> before = g.grid.columns();
+        const QFont columnFont = title ? before.at(0).titleFont : before.at(0).font;
+        QFont offered;
+        ModalScript script([&](QDialog *d) {
+            if (auto *fonts = qobject_cast<QFontDialog *>(d)) {
+                fonts->show(); // the lists settle as they would on screen
+                offered = fonts->currentFont();
+                if (const QString dir = qEnvironmentVariable("DORV_SHOT_DIR"); !dir.isEmpty() && title
+                    && QTest::qWaitForWindowExposed(fonts))
+                    fonts->grab().save(QDir(dir).filePath(u"font-dialog.png"_s));
+                fonts->hide();
+                return int(QDialog::Accepted);
+            }
+            click(d, button.constData());
+            click(d, "btnOk");
+            return d->result();
+        });
+        TZVQSetDBGride settings;
+        settings.setDbGrid(&g.grid);
+        QVERIFY(settings.Execute());
+        const QFontInfo drawn(columnFont);
+        QCOMPARE(offered.family(), drawn.family());
+        QCOMPARE(offered.bold(), drawn.bold());
+        QCOMPARE(offered.italic(), drawn.italic());
+        QCOMPARE(offered.pointSize(), drawn.pointSize());
+        QCOMPARE(g.grid.columns(), before);
+    }
+
     void okWithoutChangesKeepsTheColumns()
     {
         Grid g;
@@ -148,7 +194,14 @@ private slots:
         g.grid.setColumns(cols);
         QList<GridColumn> expected = g.grid.columns();
         expected[1].width = g.cw * 12 + 4;
-        ModalScript script(settingsRunner([](QDialog *dlg) { click(dlg, "btnOk"); }));
+        ModalScript script(settingsRunner([](QDialog *dlg) {
+            if (const QString dir = qEnvironmentVariable("DORV_SHOT_DIR"); !dir.isEmpty()) {
+                dlg->show();
+                if (QTest::qWaitForWindowExposed(dlg))
+                    dlg->grab().save(QDir(dir).filePath(u"column-settings.png"_s));
+            }
+            click(dlg, "btnOk");
+        }));
         TZVQSetDBGride settings;
         settings.setDbGrid(&g.grid);
         QVERIFY(settings.Execute());

@@ -163,6 +163,41 @@ private slots:
         QCOMPARE(shownKeys(d.dlg.get()).size(), 5);
     }
 
+    // A Persian keyboard types ی and ک, stored names may hold the Arabic ي and
+    // ك, a zero-width non-joiner or Persian digits: the search sees one letter.
+    void persianFormsAreOneLetter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::newRow("Persian yeh finds Arabic yeh") << u"مری"_s << false << QList<int>{1};
+        QTest::newRow("Arabic yeh finds Persian yeh") << u"علي"_s << false << QList<int>{3};
+        QTest::newRow("keheh finds Arabic kaf") << u"کریمی"_s << false << QList<int>{2};
+        QTest::newRow("whole value across forms") << u"مریم"_s << true << QList<int>{1};
+        QTest::newRow("non-joiner ignored in the value") << u"میخواهم"_s << false << QList<int>{4};
+        QTest::newRow("non-joiner ignored in the text") << u"می‌خ"_s << false << QList<int>{4};
+        QTest::newRow("Persian digits") << u"۱۴۰۲"_s << false << QList<int>{5};
+        QTest::newRow("Arabic-Indic digits") << u"١٤٠٢"_s << false << QList<int>{5};
+        QTest::newRow("other letters still differ") << u"مرین"_s << false << QList<int>{};
+    }
+    void persianFormsAreOneLetter()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, whole);
+        QFETCH(QList<int>, keys);
+        static QList<QVariantList> rows{
+            {1, u"مريم"_s, u"a"_s, u"s"_s},                          // مريم, Arabic yeh
+            {2, u"كريمي"_s, u"b"_s, u"s"_s},                    // كريمي, Arabic kaf and yeh
+            {3, u"علی"_s, u"c"_s, u"s"_s},                                // علی, Persian yeh
+            {4, u"می‌خواهم"_s, u"d"_s, u"s"_s}, // می‌خواهم
+            {5, u"P1402"_s, u"e"_s, u"s"_s},
+        };
+        Dialog d(peopleQuery(&rows));
+        d.child<QCheckBox>("cbxOnlySearchField1")->setChecked(whole);
+        d.child<QLineEdit>("edSearchStr1")->setText(text);
+        QCOMPARE(shownKeys(d.dlg.get()), keys);
+    }
+
     void optionsStartAsDesigned()
     {
         Dialog d(peopleQuery());

@@ -157,6 +157,7 @@ private slots:
         clickType(form, 1);
         QCOMPARE(script.shown.size(), 1);
         QCOMPARE(script.shown.first().kind, Messages::Shown::Question);
+        QCOMPARE(script.shown.first().defaultButton, Messages::Default::No); // Enter keeps the change
         QCOMPARE(form.qryKindProject()->current(), 0);
         QCOMPARE(form.findChild<QTableView *>(QStringLiteral("DBGrid1"))->currentIndex().row(), 0);
         QVERIFY(form.cdsActivityParts()->hasUnsavedChanges());

@@ -11,6 +11,7 @@
 #include "common/ui/messages.h"
 #include "common/ui/webbutton.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -22,6 +23,7 @@ using namespace MdFixture;
 namespace {
 const QString kOnceOnly = QStringLiteral("براي اين سال ساعت استاندارد تعريف شده است");
 const QString kHasDays = QStringLiteral("براي اين سال روزهاي استاندارد تعريف شده است");
+const QString kBadTime = QStringLiteral("ساعت استاندارد بايد بين 0 تا 24 و دقيقه آن بين 0 تا 59 باشد");
 
 template <class T>
 T *child(QObject &form, const char *name)
@@ -308,6 +310,7 @@ private slots:
         days->moveTo(29);
         press(form, "DBNavigator1", DbNavigator::Delete);
         QCOMPARE(dayCount(key), 364);
+        QCOMPARE(script.shown.last().defaultButton, Messages::Default::No);
         press(form, "DBNavigator1", DbNavigator::Insert);
         const int row = days->current();
         QVERIFY(grid->model()->flags(cell(row, "Month")) & Qt::ItemIsEditable);
@@ -344,6 +347,7 @@ private slots:
         script.answers = {false};
         press(form, "DBNavigator2", DbNavigator::Delete);
         QCOMPARE(headerCount(), 2);
+        QCOMPARE(script.shown.last().defaultButton, Messages::Default::No); // Enter keeps the year
         script.answers = {true};
         press(form, "DBNavigator2", DbNavigator::Delete);
         QCOMPARE(headerCount(), 1);
@@ -351,6 +355,121 @@ private slots:
         QCOMPARE(dayCount(kept), 365);
         QCOMPARE(child<QLineEdit>(form, "DBEdit1")->text(), QStringLiteral("1402"));
         QCOMPARE(child<QTableView>(form, "dbgDetail")->model()->rowCount(), 365);
+    }
+
+    // Hours above 24 and minutes above 59 are refused on save with a message;
+    // the validators alone let "75" through as a half-typed value.
+    void headerTimeOutOfRangeIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("edit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ordinary minutes 75") << QByteArray("DBEdit4") << QStringLiteral("75");
+        QTest::newRow("ordinary hours 25") << QByteArray("DBEdit3") << QStringLiteral("25");
+        QTest::newRow("half-holiday minutes 60") << QByteArray("DBEdit6") << QStringLiteral("60");
+        QTest::newRow("half-holiday hours 30") << QByteArray("DBEdit5") << QStringLiteral("30");
+    }
+    void headerTimeOutOfRangeIsRefused()
+    {
+        QFETCH(QByteArray, edit);
+        QFETCH(QString, text);
+        TestDb db(Dialect::SQLite);
+        Messages::Script script;
+        TfrmStandardTime form;
+        form.show();
+        choose(child<QComboBox>(form, "cbFirstYearOFDay"), 2);
+        type(child<QLineEdit>(form, "DBEdit1"), QStringLiteral("1404"));
+        type(child<QLineEdit>(form, edit.constData()), text);
+        QCOMPARE(child<QLineEdit>(form, edit.constData())->text(), text);
+        press(form, "DBNavigator2", DbNavigator::Post);
+        QCOMPARE(script.texts(), QStringList{kBadTime});
+        QCOMPARE(form.TbStandardMs()->state(), RecordSet::Insert);
+        QCOMPARE(headerCount(), 0);
+        type(child<QLineEdit>(form, edit.constData()), QStringLiteral("4"));
+        press(form, "DBNavigator2", DbNavigator::Post);
+        QCOMPARE(headerCount(), 1);
+    }
+
+    // The day grid shows a stored time as it stands: opening the cell and
+    // confirming it writes nothing back; a new value out of range is refused.
+    void dayGridNeverClampsAStoredTime_data() { TestDb::addStoreRows(); }
+    void dayGridNeverClampsAStoredTime()
+    {
+        TestDb db(TestDb::currentDialect());
+        const int key = createDemoStandardYear(1403, 4, false);
+        Database::run(QStringLiteral("update TbStandardTimeDt set StandardMinute = 75 where StandardIdMs = :Id "
+                                     "and [Month] = 1 and [Day] = 20"),
+                      {{QStringLiteral("Id"), key}});
+        const QStringList before = snapshotAll();
+        Messages::Script script;
+        TfrmStandardTime form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        RecordSet *days = form.tblDt();
+        auto *grid = child<QTableView>(form, "dbgDetail");
+        auto cell = [&](int row, const char *field) {
+            return grid->model()->index(row, days->fieldIndex(QString::fromLatin1(field)));
+        };
+        QCOMPARE(cell(19, "StandardMinute").data().toInt(), 75);
+
+        grid->setFocus();
+        grid->setCurrentIndex(cell(19, "StandardMinute"));
+        QTest::keyClick(grid, Qt::Key_F2);
+        QWidget *editor = grid->indexWidget(cell(19, "StandardMinute"));
+        if (!editor)
+            editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != grid);
+        QTest::keyClick(editor, Qt::Key_Return);
+        grid->setCurrentIndex(cell(22, "Day")); // moving on would write a changed row
+        QCOMPARE(days->state(), RecordSet::Browse);
+        QCOMPARE(snapshotAll(), before);
+        QVERIFY(script.shown.isEmpty());
+
+        QVERIFY(grid->model()->setData(cell(22, "StandardMinute"), 60));
+        press(form, "DBNavigator1", DbNavigator::Post);
+        QCOMPARE(script.texts(), QStringList{kBadTime});
+        QCOMPARE(days->state(), RecordSet::Edit);
+        QVERIFY(grid->model()->setData(cell(22, "StandardMinute"), 59));
+        QVERIFY(grid->model()->setData(cell(22, "StandardHour"), 25));
+        press(form, "DBNavigator1", DbNavigator::Post);
+        QCOMPARE(script.texts().size(), 2);
+        QCOMPARE(days->state(), RecordSet::Edit);
+        press(form, "DBNavigator1", DbNavigator::Cancel);
+        QCOMPARE(snapshotAll(), before);
+    }
+
+    // A year or day that recorded timesheet days use is not deleted; the user
+    // is told why, and the form keeps showing it.
+    void usedYearAndDayAreKept_data() { TestDb::addStoreRows(); }
+    void usedYearAndDayAreKept()
+    {
+        TestDb db(TestDb::currentDialect());
+        const int key = createDemoStandardYear(1403, 4, false);
+        const int day = TestDb::scalar(QStringLiteral("select StandardTimeDtId from TbStandardTimeDt where "
+                                                      "StandardIdMs = :Id and [Month] = 1 and [Day] = 20"),
+                                       {{QStringLiteral("Id"), key}})
+                            .toInt();
+        Database::run(QStringLiteral("insert into TimeSheetMasters (PersonalCode, [Year], [Month], ToDate, "
+                                     "StandardIdMs, StandardTimeDtId) values ('p1', '1403', '1', '20', :Ms, :Dt)"),
+                      {{QStringLiteral("Ms"), key}, {QStringLiteral("Dt"), day}});
+        const QStringList before = snapshotAll();
+        Messages::Script script;
+        TfrmStandardTime form;
+        script.answers = {true};
+        press(form, "DBNavigator2", DbNavigator::Delete);
+        QCOMPARE(script.shown.size(), 2);
+        QCOMPARE(script.shown.at(0).kind, Messages::Shown::Question);
+        QCOMPARE(script.shown.at(0).defaultButton, Messages::Default::No);
+        QCOMPARE(script.shown.at(1).text, QStringLiteral("اين سال در 1 روز تايم شيت به کار رفته است و حذف نمي شود"));
+        QCOMPARE(form.TbStandardMs()->count(), 1);
+        QCOMPARE(form.tblDt()->count(), 365);
+
+        script.clear();
+        script.answers = {true};
+        form.tblDt()->moveTo(19);
+        press(form, "DBNavigator1", DbNavigator::Delete);
+        QCOMPARE(script.texts().last(), QStringLiteral("اين روز در 1 روز تايم شيت به کار رفته است و حذف نمي شود"));
+        QCOMPARE(form.tblDt()->count(), 365);
+        QCOMPARE(snapshotAll(), before);
     }
 };
 
