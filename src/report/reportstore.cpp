@@ -48,22 +48,21 @@ ApprovalWrite writeApproval(const QString &column, const QString &personCode, co
     const Values key = {{QStringLiteral("PersonCode"), keys.personCode},
                         {QStringLiteral("Year"), *y},
                         {QStringLiteral("Month"), *m}};
-    // Two tries: when another supervisor inserted the month's row between our
-    // lookup and our insert, the unique index refuses ours and the second try
-    // finds that row and updates it.
-    for (int attempt = 0;; ++attempt) {
+    const QString value = ticked ? approverName : QString(QLatin1String(""));
+    // The update comes first: it is the lookup and, on SQLite, it takes the
+    // store's write lock, so a second supervisor waits for this one. On
+    // PostgreSQL two inserts can still meet: the unique index refuses the later
+    // one, and the next try finds the row and updates it.
+    for (int attempt = 1;; ++attempt) {
         try {
             Transaction tx;
-            QSqlQuery found = Database::run(kLookup, key);
-            const bool exists = found.next();
-            found.finish();
             ApprovalWrite done = ApprovalWrite::Nothing;
-            const QString value = ticked ? approverName : QString(QLatin1String(""));
-            if (exists) {
-                Database::run(QStringLiteral("update TaeedTimSheet set %1 = :Value "
-                                             "where [Year] = :Year and [Month] = :Month and PersonCode = :PersonCode")
-                                  .arg(column),
-                              key + Values{{QStringLiteral("Value"), value}});
+            QSqlQuery upd = Database::run(
+                QStringLiteral("update TaeedTimSheet set %1 = :Value "
+                               "where [Year] = :Year and [Month] = :Month and PersonCode = :PersonCode")
+                    .arg(column),
+                key + Values{{QStringLiteral("Value"), value}});
+            if (upd.numRowsAffected() > 0) {
                 done = ApprovalWrite::Updated;
             } else if (ticked && reportHasDays) {
                 Database::run(QStringLiteral("insert into TaeedTimSheet ([Year], [Month], PersonCode, %1) "
@@ -75,7 +74,7 @@ ApprovalWrite writeApproval(const QString &column, const QString &personCode, co
             tx.commit();
             return done;
         } catch (const DbError &) {
-            if (attempt >= 1 || Database::inTransaction())
+            if (attempt >= 5 || Database::inTransaction())
                 throw; // an outer transaction is the caller's to retry
         }
     }
