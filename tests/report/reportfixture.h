@@ -118,7 +118,7 @@ inline void office()
     const int d1405_8_1 = addCalendarDay(y1405, 8, 1);
 
     addDay(1, QStringLiteral("ali"), 1405, 7, 5, d1405_7_5,
-           worked(7, 50, {{QStringLiteral("eatLunch"), true}, {QStringLiteral("Tozihat"), QStringLiteral("جلسه")}}));
+           worked(7, 50, {{QStringLiteral("eatLunch"), true}, {QStringLiteral("Tozihat"), QStringLiteral("جلسه, \"بازديد\"")}}));
     addAllocation(1, 1, 1, 2, 50);
     addAllocation(1, 2, 2, 1, 40);
     addDay(2, QStringLiteral("ali"), 1405, 7, 15, d1405_7_15, worked(8, 40));

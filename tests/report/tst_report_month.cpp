@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(first.value(u"KarkardMinute"_qs), QVariant(50));
         QCOMPARE(first.value(u"eatLunch"_qs), QVariant(true));
         QCOMPARE(first.value(u"eatDinner"_qs), QVariant(false));
-        QCOMPARE(first.value(u"Tozihat"_qs), QVariant(u"جلسه"_qs));
+        QCOMPARE(first.value(u"Tozihat"_qs), QVariant(u"جلسه, \"بازديد\""_qs));
         QCOMPARE(first.values.size(), MonthQuery::dayColumns().size());
         // Allocations in written order with titles cut to the report's widths.
         QCOMPARE(first.allocations.size(), 2);
