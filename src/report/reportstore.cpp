@@ -146,11 +146,14 @@ PersistentQuery QryUser()
 
 PersistentQuery QrySelectYmd()
 {
-    PersistentQuery q(QStringLiteral("SELECT distinct ms.Fyear, dt.[Month]\n"
+    // The picker hands back one key; a month number alone would not tell the
+    // years apart, so the hidden key holds both (year * 100 + month).
+    PersistentQuery q(QStringLiteral("SELECT distinct ms.Fyear * 100 + dt.[Month] as YearMonth, ms.Fyear, dt.[Month]\n"
                                      "FROM TbStandardTimeDt dt inner join TbStandardTimeMs ms "
                                      "on ms.StandardIdMs = dt.StandardIdMs\n"
                                      "order by ms.Fyear, dt.[Month]"));
     q.setFields({
+        {QStringLiteral("YearMonth"), {}, 8, false},
         {QStringLiteral("Fyear"), QStringLiteral("سال"), 8},
         {QStringLiteral("Month"), QStringLiteral("ماه"), 6},
     });

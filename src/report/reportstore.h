@@ -20,7 +20,8 @@ QSqlQuery QryTimeSheetDt(const MonthFilter &filter);
 QHash<QString, QString> personNames(const QString &personCode);
 
 // The pickers' lists: QryUser (IDPass key, UserName, PersonName, PersonalID;
-// password and supervisor flag never read) and QrySelectYmd (Fyear, Month).
+// password and supervisor flag never read) and QrySelectYmd (hidden key
+// YearMonth = Fyear * 100 + Month, then Fyear and Month).
 PersistentQuery QryUser();
 PersistentQuery QrySelectYmd();
 
