@@ -13,6 +13,7 @@
 #include "dialogs/ui/searchindataset.h"
 #include "report/monthexport.h"
 #include "report/monthquery.h"
+#include "report/reportstore.h"
 #include "report/ui/tfrmrep.h"
 #include "shell/loginstore.h"
 
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <numeric>
 #include <cstdio>
+#include <functional>
 
 namespace {
 void print(const char *what, double value, const char *unit)
@@ -159,6 +161,30 @@ int main(int argc, char **argv)
                                                   [](qsizetype n, const DayRow &d) { return n + d.allocations.size(); })),
                         qlonglong(month.projects.size()));
             print("whole month of one person (MonthQuery::run), median", medianMs(runs), "ms");
+            auto timePart = [&](const char *what, const std::function<void()> &f) {
+                QList<qint64> ns;
+                for (int i = 0; i < 200; ++i) {
+                    t.start();
+                    f();
+                    ns << t.nsecsElapsed();
+                }
+                print(what, medianMs(ns), "ms");
+            };
+            const MonthFilter nf = filter.normalized();
+            timePart("  of which: day rows read", [&] {
+                QSqlQuery q = ReportStore::qryTimeSheet(nf);
+                while (q.next())
+                    for (int c = 0; c < MonthQuery::dayColumns().size(); ++c)
+                        q.value(c);
+            });
+            timePart("  of which: allocation rows with titles read", [&] {
+                QSqlQuery q = ReportStore::QryTimeSheetDt(nf);
+                while (q.next())
+                    for (int c = 0; c < 9; ++c)
+                        q.value(c);
+            });
+            timePart("  of which: person name", [&] { ReportStore::personNames(nf.personCode); });
+            timePart("  of which: approval row", [&] { ReportStore::approval(nf.personCode, nf.year, nf.month); });
 
             // The day list alone, chosen filters only, against a statement that tests every filter for blank.
             const QList<QPair<QString, QVariant>> values = {{QStringLiteral("PersonalCode"), filter.personCode},
