@@ -3,7 +3,7 @@
 // growing size, the same day list through a statement that tests every filter
 // for blank (as an all-in-one statement would), an XLSX of the month, and the
 // report form opened and filtered to painted grids. Run by hand:
-//   bench_report [--days 50000,500000] [--screenshot FILE.png]
+//   bench_report [--days 50000,500000] [--database SPEC] [--screenshot FILE.png]
 // Each store is a temporary SQLite file filled by the bench data generator
 // (bench/generator.h): ten calendar years, as many persons as the size needs,
 // every working day recorded with its allocation rows.
@@ -66,6 +66,9 @@ int main(int argc, char **argv)
     options.addHelpOption();
     options.addOption({QStringLiteral("days"), QStringLiteral("Store sizes, comma separated."), QStringLiteral("list"),
                        QStringLiteral("50000,500000")});
+    options.addOption({QStringLiteral("database"),
+                       QStringLiteral("An empty store to fill instead of temporary SQLite files (one size only)."),
+                       QStringLiteral("spec")});
     options.addOption({QStringLiteral("screenshot"), QStringLiteral("Save the filtered form as a picture."),
                        QStringLiteral("file")});
     options.process(app);
@@ -73,7 +76,9 @@ int main(int argc, char **argv)
         for (const QString &size : options.value(QStringLiteral("days")).split(QLatin1Char(','))) {
             const int days = size.toInt();
             QTemporaryDir dir;
-            Database::configure(StoreLocation::parse(dir.filePath(QStringLiteral("bench.db"))));
+            Database::configure(StoreLocation::parse(options.isSet(QStringLiteral("database"))
+                                                         ? options.value(QStringLiteral("database"))
+                                                         : dir.filePath(QStringLiteral("bench.db"))));
             Database::open(true);
             QElapsedTimer t;
             t.start();
