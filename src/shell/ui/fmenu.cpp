@@ -12,6 +12,7 @@
 #include "masterdata/ui/tfrmproject.h"
 #include "masterdata/ui/tfrmstandardtime.h"
 #include "timesheet/ui/tfrmdataentry.h"
+#include "report/ui/tfrmrep.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -74,7 +75,7 @@ QList<TfrmMainMenu::Item> TfrmMainMenu::items(const char *menu)
             {"n10", QStringLiteral("جزئيات پروژه"), true, [] { ShowFormModal<TfrmProject>(); }},
             {"N9", QStringLiteral("عناوين تخصيص"), true, [] { ShowFormModal<TfrmAmaliatForProject>(); }},
             {"N8", QStringLiteral("ساعات استاندارد"), true, [] { ShowFormModal<TfrmStandardTime>(); }},
-            {"N11", QStringLiteral("گزارش تايم شيت"), false, {}},
+            {"N11", QStringLiteral("گزارش تايم شيت"), false, [] { ShowFormModal<Tfrmrep>(); }},
         };
     if (m == "N3")
         return {{"N4", QStringLiteral("ورود اطلاعات"), false, [] { ShowFormModal<TfrmDataEntry>(); }}};
