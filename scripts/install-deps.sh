@@ -7,6 +7,7 @@ PACKAGES=(
   postgresql
   fonts-noto-core fonts-noto-ui-core
   xvfb xauth
+  poppler-utils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
