@@ -5,6 +5,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   postgresql
+  libxlsxwriter-dev zlib1g-dev
   fonts-noto-core fonts-noto-ui-core
   xvfb xauth
   poppler-utils

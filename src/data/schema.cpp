@@ -112,6 +112,29 @@ QList<Step> steps()
             for (const QString &ix : kIndexes)
                 execRaw(ix);
         },
+        // One approval row per person, year and month, enforced by the store so two
+        // supervisors ticking at once cannot create two. Duplicates already stored
+        // are named so the office can merge them; nothing is changed until then.
+        [](Dialect) {
+            QSqlQuery dup(Database::connection());
+            if (!dup.exec(QStringLiteral("SELECT PersonCode, Year, Month, COUNT(*) FROM TaeedTimSheet "
+                                         "WHERE PersonCode IS NOT NULL AND Year IS NOT NULL AND Month IS NOT NULL "
+                                         "GROUP BY PersonCode, Year, Month HAVING COUNT(*) > 1 "
+                                         "ORDER BY PersonCode, Year, Month")))
+                throw DbError(dup.lastError().text());
+            QStringList found;
+            while (dup.next())
+                found << QStringLiteral("%1 %2/%3 (%4 rows)")
+                             .arg(dup.value(0).toString(), dup.value(1).toString(), dup.value(2).toString(),
+                                  dup.value(3).toString());
+            if (!found.isEmpty())
+                throw DbError(QStringLiteral("The database cannot be upgraded: TaeedTimSheet holds more than one "
+                                             "approval row for these person codes and months; keep one row of "
+                                             "each and open it again:\n") +
+                              found.join(QLatin1Char('\n')));
+            execRaw(QStringLiteral("DROP INDEX IF EXISTS IX_TaeedTimSheet_Person"));
+            execRaw(QStringLiteral("CREATE UNIQUE INDEX UX_TaeedTimSheet_Month ON TaeedTimSheet (PersonCode, Year, Month)"));
+        },
     };
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "masterdata/ui/tfrmcorporation.h"
 #include "masterdata/ui/tfrmproject.h"
 #include "masterdata/ui/tfrmstandardtime.h"
+#include "report/ui/tfrmrep.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -72,7 +73,7 @@ QList<TfrmMainMenu::Item> TfrmMainMenu::items(const char *menu)
             {"n10", QStringLiteral("جزئيات پروژه"), true, [] { ShowFormModal<TfrmProject>(); }},
             {"N9", QStringLiteral("عناوين تخصيص"), true, [] { ShowFormModal<TfrmAmaliatForProject>(); }},
             {"N8", QStringLiteral("ساعات استاندارد"), true, [] { ShowFormModal<TfrmStandardTime>(); }},
-            {"N11", QStringLiteral("گزارش تايم شيت"), false, {}},
+            {"N11", QStringLiteral("گزارش تايم شيت"), false, [] { ShowFormModal<Tfrmrep>(); }},
         };
     if (m == "N3")
         return {{"N4", QStringLiteral("ورود اطلاعات"), false, {}}};

@@ -1,0 +1,103 @@
+// dorv-admin report month: the month as the report form shows it, for payroll
+// and scripts, read through the same month query.
+#include "commands.h"
+
+#include "common/persiantext.h"
+#include "data/database.h"
+#include "report/monthexport.h"
+#include "report/monthquery.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTextStream>
+
+namespace {
+QTextStream &out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+QTextStream &err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+int usageError(const QString &message, const QCommandLineParser &parser)
+{
+    err() << "dorv-admin report: " << message << "\n\n" << parser.helpText();
+    return 2;
+}
+
+// A number in range (Persian digits accepted); empty stays empty.
+bool validNumber(const QString &text, int low, int high)
+{
+    if (trimControl(text).isEmpty())
+        return true;
+    bool ok = false;
+    const int n = PersianText::toLatinDigits(trimControl(text)).toInt(&ok);
+    return ok && n >= low && n <= high;
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size() || !f.flush())
+        throw std::runtime_error(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()).toStdString());
+}
+} // namespace
+
+int runReportCommand(const QStringList &args)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "report month: a person's month with its days, allocations, totals, projects and approvals.\n"
+        "Without --person every person, without --month every month, without --year every year\n"
+        "(month 7 without a year lists month 7 of every year). Plain text by default."));
+    addDatabaseOption(parser);
+    parser.addPositionalArgument(QStringLiteral("month"), QStringLiteral("The subcommand: month."));
+    parser.addOption({QStringLiteral("person"), QStringLiteral("The person's user name."), QStringLiteral("USER")});
+    parser.addOption({QStringLiteral("year"), QStringLiteral("The Jalali year, e.g. 1405."), QStringLiteral("Y")});
+    parser.addOption({QStringLiteral("month"), QStringLiteral("The month, 1 to 12."), QStringLiteral("M")});
+    parser.addOption({QStringLiteral("json"), QStringLiteral("Print the month as one JSON object.")});
+    parser.addOption({QStringLiteral("csv"), QStringLiteral("Write the day list and a totals line as CSV."),
+                      QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("xlsx"),
+                      QStringLiteral("Write a workbook: days, allocations and totals sheets."), QStringLiteral("FILE")});
+    parser.addHelpOption();
+    if (!parser.parse(args))
+        return usageError(parser.errorText(), parser);
+    if (parser.isSet(QStringLiteral("help"))) {
+        out() << parser.helpText();
+        return 0;
+    }
+    const QStringList pos = parser.positionalArguments();
+    if (pos.size() != 1 || pos.at(0) != QLatin1String("month"))
+        return usageError(QStringLiteral("the only subcommand is 'month'"), parser);
+    const int outputs = int(parser.isSet(QStringLiteral("json"))) + int(parser.isSet(QStringLiteral("csv"))) +
+                        int(parser.isSet(QStringLiteral("xlsx")));
+    if (outputs > 1)
+        return usageError(QStringLiteral("give at most one of --json, --csv and --xlsx"), parser);
+    MonthFilter filter{parser.value(QStringLiteral("person")), parser.value(QStringLiteral("year")),
+                       parser.value(QStringLiteral("month"))};
+    if (!validNumber(filter.year, 1, 9999))
+        return usageError(QStringLiteral("--year takes a year such as 1405"), parser);
+    if (!validNumber(filter.month, 1, 12))
+        return usageError(QStringLiteral("--month takes a month from 1 to 12"), parser);
+
+    openDatabase(parser);
+    const MonthResult month = MonthQuery::run(filter);
+    if (parser.isSet(QStringLiteral("json"))) {
+        out() << QString::fromUtf8(QJsonDocument(MonthExport::toJson(month)).toJson(QJsonDocument::Indented));
+    } else if (parser.isSet(QStringLiteral("csv"))) {
+        writeFile(parser.value(QStringLiteral("csv")), MonthExport::toCsv(month).toUtf8());
+        out() << month.days.size() << " days written to " << parser.value(QStringLiteral("csv")) << '\n';
+    } else if (parser.isSet(QStringLiteral("xlsx"))) {
+        MonthExport::writeXlsx(month, parser.value(QStringLiteral("xlsx")));
+        out() << month.days.size() << " days written to " << parser.value(QStringLiteral("xlsx")) << '\n';
+    } else {
+        out() << MonthExport::toText(month);
+    }
+    return 0;
+}

@@ -1,0 +1,194 @@
+#include "reportstore.h"
+#include "data/database.h"
+
+#include <QSqlError>
+
+namespace ReportStore {
+namespace {
+
+using Values = QList<QPair<QString, QVariant>>;
+
+// The where clause of the chosen filters alone: a filter left out costs nothing
+// and one given can use the (PersonalCode, Year, Month) index.
+QString whereClause(const MonthFilter &f, Values &values)
+{
+    QStringList parts;
+    if (!f.personCode.isEmpty()) {
+        parts << QStringLiteral("ms.PersonalCode = :PersonalCode");
+        values.append({QStringLiteral("PersonalCode"), f.personCode});
+    }
+    if (!f.year.isEmpty()) {
+        parts << QStringLiteral("ms.[Year] = :Year");
+        values.append({QStringLiteral("Year"), f.year});
+    }
+    if (!f.month.isEmpty()) {
+        parts << QStringLiteral("ms.[Month] = :Month");
+        values.append({QStringLiteral("Month"), f.month});
+    }
+    return parts.isEmpty() ? QString() : QStringLiteral("where ") + parts.join(QStringLiteral(" and "));
+}
+
+std::optional<int> number(const QString &text)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+const QString kLookup = QStringLiteral("select TaeedKonnade1, TaeedKonnade2 from TaeedTimSheet "
+                                       "where PersonCode = :PersonCode and [Year] = :Year and [Month] = :Month");
+
+ApprovalWrite writeApproval(const QString &column, const QString &personCode, const QString &year,
+                            const QString &month, const QString &approverName, bool ticked, bool reportHasDays)
+{
+    const MonthFilter keys = MonthFilter{personCode, year, month}.normalized();
+    const std::optional<int> y = number(keys.year), m = number(keys.month);
+    if (keys.personCode.isEmpty() || !y || !m)
+        return ApprovalWrite::Nothing;
+    const Values key = {{QStringLiteral("PersonCode"), keys.personCode},
+                        {QStringLiteral("Year"), *y},
+                        {QStringLiteral("Month"), *m}};
+    const QString value = ticked ? approverName : QString(QLatin1String(""));
+    // The update comes first: it is the lookup and, on SQLite, it takes the
+    // store's write lock, so a second supervisor waits for this one. On
+    // PostgreSQL two inserts can still meet: the unique index refuses the later
+    // one, and the next try finds the row and updates it.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction tx;
+            ApprovalWrite done = ApprovalWrite::Nothing;
+            QSqlQuery upd = Database::run(
+                QStringLiteral("update TaeedTimSheet set %1 = :Value "
+                               "where [Year] = :Year and [Month] = :Month and PersonCode = :PersonCode")
+                    .arg(column),
+                key + Values{{QStringLiteral("Value"), value}});
+            if (upd.numRowsAffected() > 0) {
+                done = ApprovalWrite::Updated;
+            } else if (ticked && reportHasDays) {
+                Database::run(QStringLiteral("insert into TaeedTimSheet ([Year], [Month], PersonCode, %1) "
+                                             "values (:Year, :Month, :PersonCode, :Value)")
+                                  .arg(column),
+                              key + Values{{QStringLiteral("Value"), value}});
+                done = ApprovalWrite::Inserted;
+            }
+            tx.commit();
+            return done;
+        } catch (const DbError &) {
+            if (attempt >= 5 || Database::inTransaction())
+                throw; // an outer transaction is the caller's to retry
+        }
+    }
+}
+} // namespace
+
+QSqlQuery qryTimeSheet(const MonthFilter &filter)
+{
+    QStringList cols;
+    for (const QString &c : MonthQuery::dayColumns())
+        cols << QStringLiteral("ms.") + (c == QLatin1String("Year") || c == QLatin1String("Month")
+                                             ? QLatin1Char('[') + c + QLatin1Char(']')
+                                             : c);
+    Values values;
+    const QString where = whereClause(filter, values);
+    return Database::run(QStringLiteral("SELECT %1\n"
+                                        "FROM TimeSheetMasters ms inner join TbStandardTimeDt sd "
+                                        "on ms.StandardTimeDtId = sd.StandardTimeDtId\n"
+                                        "%2\n"
+                                        "order by sd.StandardTimeDtId, ms.TimeSheetMsID")
+                             .arg(cols.join(QStringLiteral(", ")), where),
+                         values);
+}
+
+QSqlQuery QryTimeSheetDt(const MonthFilter &filter)
+{
+    Values values;
+    const QString where = whereClause(filter, values);
+    return Database::run(QStringLiteral("SELECT dt.TimeSheetDtID, dt.TimeSheetMsID, dt.ProjectDetailID, dt.ActivityPartID,\n"
+                                        "  dt.StartHour, dt.StartMinute, p.SharhProject, p.SahrhFaliat, a.ActivitTitle\n"
+                                        "FROM TimeSheetMasters ms\n"
+                                        "  inner join TbStandardTimeDt sd on ms.StandardTimeDtId = sd.StandardTimeDtId\n"
+                                        "  inner join TimeSheetDetails dt on dt.TimeSheetMsID = ms.TimeSheetMsID\n"
+                                        "  left join ProjectDetailes p on p.ProjectDetailID = dt.ProjectDetailID\n"
+                                        "  left join ActivityParts a on a.ActivityPartID = dt.ActivityPartID\n"
+                                        "%1\n"
+                                        "order by dt.TimeSheetMsID, dt.TimeSheetDtID")
+                             .arg(where),
+                         values);
+}
+
+QHash<QString, QString> personNames(const QString &personCode)
+{
+    QSqlQuery q = personCode.isEmpty()
+                      ? Database::run(QStringLiteral("select UserName, PersonName from TbPass order by IDPass"))
+                      : Database::run(QStringLiteral("select UserName, PersonName from TbPass "
+                                                     "where UserName = :UserName order by IDPass"),
+                                      {{QStringLiteral("UserName"), personCode}});
+    QHash<QString, QString> names;
+    while (q.next()) {
+        const QString user = q.value(0).toString();
+        if (!names.contains(user))
+            names.insert(user, q.value(1).toString());
+    }
+    return names;
+}
+
+PersistentQuery QryUser()
+{
+    PersistentQuery q(QStringLiteral("select IDPass, UserName, PersonName, PersonalID from TbPass order by IDPass"));
+    q.setFields({
+        {QStringLiteral("IDPass"), {}, 10, false},
+        {QStringLiteral("UserName"), QStringLiteral("نام کاربري"), 20},
+        {QStringLiteral("PersonName"), QStringLiteral("نام پرسنلي"), 30},
+        {QStringLiteral("PersonalID"), {}, 15},
+    });
+    return q;
+}
+
+PersistentQuery QrySelectYmd()
+{
+    // The picker hands back one key; a month number alone would not tell the
+    // years apart, so the hidden key holds both (year * 100 + month).
+    PersistentQuery q(QStringLiteral("SELECT distinct ms.Fyear * 100 + dt.[Month] as YearMonth, ms.Fyear, dt.[Month]\n"
+                                     "FROM TbStandardTimeDt dt inner join TbStandardTimeMs ms "
+                                     "on ms.StandardIdMs = dt.StandardIdMs\n"
+                                     "order by ms.Fyear, dt.[Month]"));
+    q.setFields({
+        {QStringLiteral("YearMonth"), {}, 8, false},
+        {QStringLiteral("Fyear"), QStringLiteral("سال"), 8},
+        {QStringLiteral("Month"), QStringLiteral("ماه"), 6},
+    });
+    return q;
+}
+
+ApprovalState approval(const QString &personCode, const QString &year, const QString &month)
+{
+    const MonthFilter keys = MonthFilter{personCode, year, month}.normalized();
+    const std::optional<int> y = number(keys.year), m = number(keys.month);
+    ApprovalState state;
+    if (!y || !m)
+        return state;
+    QSqlQuery q = Database::run(kLookup, {{QStringLiteral("PersonCode"), keys.personCode},
+                                          {QStringLiteral("Year"), *y},
+                                          {QStringLiteral("Month"), *m}});
+    if (q.next()) {
+        state.rowExists = true;
+        state.supervisor = q.value(0).toString();
+        state.manager = q.value(1).toString();
+    }
+    return state;
+}
+
+ApprovalWrite cbSarparastClick(const QString &personCode, const QString &year, const QString &month,
+                               const QString &approverName, bool ticked, bool reportHasDays)
+{
+    return writeApproval(QStringLiteral("TaeedKonnade1"), personCode, year, month, approverName, ticked,
+                         reportHasDays);
+}
+
+ApprovalWrite cbModirClick(const QString &personCode, const QString &year, const QString &month,
+                           const QString &approverName, bool ticked, bool reportHasDays)
+{
+    return writeApproval(QStringLiteral("TaeedKonnade2"), personCode, year, month, approverName, ticked,
+                         reportHasDays);
+}
+} // namespace ReportStore

@@ -1,0 +1,199 @@
+#include "tfrmrep.h"
+#include "ui_tfrmrep.h"
+
+#include "common/persiantext.h"
+#include "common/ui/application.h"
+#include "dialogs/ui/searchindataset.h"
+#include "report/monthmodels.h"
+#include "report/reportstore.h"
+#include "shell/loginstore.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+namespace {
+// Runs a handler; an error reaches the general error display and the form stays open.
+template <class F>
+void guarded(F &&f)
+{
+    try {
+        f();
+    } catch (...) {
+        DorvApplication::reportException(std::current_exception());
+    }
+}
+} // namespace
+
+Tfrmrep::Tfrmrep(QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::Tfrmrep>()), m_days(new DayListModel(this)),
+      m_allocations(new AllocationModel(this))
+{
+    ui->setupUi(this);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    ui->wwDBGrid1->setModel(m_days);
+    ui->dbgDetail->setModel(m_allocations);
+    for (QTableView *grid : {ui->wwDBGrid1, ui->dbgDetail}) {
+        grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+        grid->verticalHeader()->setVisible(false);
+        grid->horizontalHeader()->setHighlightSections(false);
+    }
+    ui->Splitter1->setStretchFactor(0, 3);
+    ui->Splitter1->setStretchFactor(1, 2);
+    sizeColumns();
+
+    for (TWSpeedButton *b : {ui->WSpeedButton4, ui->WSpeedButton1, ui->WSpeedButton13, ui->WSpeedButton11})
+        b->useFormLook();
+    connect(ui->acselectPrsn, &QAction::triggered, this, [this] { guarded([this] { acselectPrsnExecute(); }); });
+    connect(ui->acSelectMonth, &QAction::triggered, this, [this] { guarded([this] { acSelectMonthExecute(); }); });
+    connect(ui->acdofilter, &QAction::triggered, this, [this] { guarded([this] { acdofilterExecute(); }); });
+    connect(ui->WSpeedButton4, &QAbstractButton::clicked, ui->acselectPrsn, &QAction::trigger);
+    connect(ui->WSpeedButton1, &QAbstractButton::clicked, ui->acSelectMonth, &QAction::trigger);
+    connect(ui->Button1, &QPushButton::clicked, ui->acdofilter, &QAction::trigger);
+    connect(ui->WSpeedButton13, &QAbstractButton::clicked, ui->acdesighn, &QAction::trigger);
+    connect(ui->WSpeedButton11, &QAbstractButton::clicked, ui->acprint, &QAction::trigger);
+    // `clicked` comes from the user alone: showing the stored state writes nothing.
+    connect(ui->cbSarparast, &QCheckBox::clicked, this, [this] { guarded([this] { cbSarparastClick(); }); });
+    connect(ui->cbModir, &QCheckBox::clicked, this, [this] { guarded([this] { cbModirClick(); }); });
+
+    connect(ui->wwDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { showDay(current.row()); });
+    connect(ui->nbFirst, &QToolButton::clicked, this, [this] { moveTo(0); });
+    connect(ui->nbPrior, &QToolButton::clicked, this, [this] { moveTo(ui->wwDBGrid1->currentIndex().row() - 1); });
+    connect(ui->nbNext, &QToolButton::clicked, this, [this] { moveTo(ui->wwDBGrid1->currentIndex().row() + 1); });
+    connect(ui->nbLast, &QToolButton::clicked, this, [this] { moveTo(m_days->rowCount() - 1); });
+    guarded([this] { FormCreate(); });
+}
+
+Tfrmrep::~Tfrmrep() = default;
+
+QTableView *Tfrmrep::dayGrid() const { return ui->wwDBGrid1; }
+QTableView *Tfrmrep::detailGrid() const { return ui->dbgDetail; }
+
+void Tfrmrep::FormCreate()
+{
+    m_personCode.clear();
+    m_month.clear();
+    m_year.clear();
+    ui->dbprsn->clear();
+    ui->dbeMonth->clear();
+    m_qryUser = ReportStore::QryUser();
+    m_qrySelectYmd = ReportStore::QrySelectYmd();
+    const bool supervisor = LoginFacts::current().isSupervisor();
+    ui->cbSarparast->setEnabled(supervisor);
+    ui->cbModir->setEnabled(supervisor);
+    updateNavigator();
+}
+
+void Tfrmrep::acselectPrsnExecute()
+{
+    m_qryUser.reopen();
+    QVariant id;
+    if (!PickFromDataSet(m_qryUser, QStringLiteral("IDPass"), id) || !m_qryUser.locate(QStringLiteral("IDPass"), id))
+        return;
+    ui->dbprsn->setText(m_qryUser.value(QStringLiteral("PersonName")).toString());
+    m_personCode = m_qryUser.value(QStringLiteral("UserName")).toString();
+}
+
+void Tfrmrep::acSelectMonthExecute()
+{
+    m_qrySelectYmd.reopen();
+    QVariant key;
+    if (!PickFromDataSet(m_qrySelectYmd, QStringLiteral("YearMonth"), key) ||
+        !m_qrySelectYmd.locate(QStringLiteral("YearMonth"), key))
+        return;
+    m_month = QString::number(m_qrySelectYmd.value(QStringLiteral("Month")).toInt());
+    m_year = QString::number(m_qrySelectYmd.value(QStringLiteral("Fyear")).toInt());
+    ui->dbeMonth->setText(m_month);
+    // The year now chooses the days too, so the box says which year's month it is.
+    ui->dbeMonth->setToolTip(m_year + QLatin1Char('/') + m_month);
+    ui->Label1->setToolTip(ui->dbeMonth->toolTip());
+}
+
+void Tfrmrep::acdofilterExecute()
+{
+    if (trimControl(m_personCode).isEmpty())
+        m_personCode.clear();
+    if (trimControl(m_month).isEmpty()) {
+        m_month.clear();
+        m_year.clear();
+    }
+    MonthResult result = MonthQuery::run({m_personCode, m_year, m_month});
+    m_days->setMonth(nullptr);
+    m_allocations->setDay(nullptr);
+    m_result = std::move(result);
+    m_filtered = true;
+    m_days->setMonth(&m_result);
+    sizeColumns();
+    moveTo(0);
+    showDay(m_days->rowCount() > 0 ? 0 : -1);
+    showApproval(m_result.approval);
+}
+
+const DayRow *Tfrmrep::currentDay() const { return m_days->day(ui->wwDBGrid1->currentIndex().row()); }
+
+void Tfrmrep::showDay(int row)
+{
+    m_allocations->setDay(m_days->day(row));
+    updateNavigator();
+}
+
+void Tfrmrep::showApproval(const ApprovalState &state)
+{
+    // setChecked does not emit clicked: no handler runs and nothing is written.
+    ui->cbSarparast->setChecked(state.supervisorApproved());
+    ui->cbModir->setChecked(state.managerApproved());
+}
+
+// Approvals go to the month the grids show (the last filter's person, year and
+// month), not to a choice picked since, which the supervisor has not looked at.
+void Tfrmrep::cbSarparastClick()
+{
+    const MonthFilter &f = m_result.filter;
+    ReportStore::cbSarparastClick(f.personCode, f.year, f.month, LoginFacts::current().typedUserName,
+                                  ui->cbSarparast->isChecked(), !m_result.days.isEmpty());
+}
+
+void Tfrmrep::cbModirClick()
+{
+    const MonthFilter &f = m_result.filter;
+    ReportStore::cbModirClick(f.personCode, f.year, f.month, LoginFacts::current().typedUserName,
+                              ui->cbModir->isChecked(), !m_result.days.isEmpty());
+}
+
+void Tfrmrep::moveTo(int row)
+{
+    const int n = m_days->rowCount();
+    if (n == 0)
+        return;
+    row = qBound(0, row, n - 1);
+    ui->wwDBGrid1->setCurrentIndex(m_days->index(row, 0));
+    ui->wwDBGrid1->scrollTo(m_days->index(row, 0));
+}
+
+void Tfrmrep::updateNavigator()
+{
+    const int n = m_days->rowCount();
+    const int row = ui->wwDBGrid1->currentIndex().row();
+    ui->nbFirst->setEnabled(n > 0 && row > 0);
+    ui->nbPrior->setEnabled(n > 0 && row > 0);
+    ui->nbNext->setEnabled(n > 0 && row < n - 1);
+    ui->nbLast->setEnabled(n > 0 && row < n - 1);
+    ui->nbPost->setEnabled(false); // nothing edits the rows
+}
+
+// Widths from the titles (and a sample of the values), never by measuring every row.
+void Tfrmrep::sizeColumns()
+{
+    for (QTableView *grid : {ui->wwDBGrid1, ui->dbgDetail}) {
+        QAbstractItemModel *m = grid->model();
+        const QFontMetrics fm = grid->horizontalHeader()->fontMetrics();
+        const QFontMetrics cellFm = grid->fontMetrics();
+        const int sample = qMin(m->rowCount(), 50);
+        for (int c = 0; c < m->columnCount(); ++c) {
+            int w = fm.horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()) + 18;
+            for (int r = 0; r < sample; ++r)
+                w = qMax(w, cellFm.horizontalAdvance(m->index(r, c).data().toString()) + 14);
+            grid->setColumnWidth(c, qMin(w, 320));
+        }
+    }
+}

@@ -1,0 +1,224 @@
+// dorv-admin report month on the fixture office: the JSON object payroll reads,
+// the CSV day list with its totals line, the XLSX workbook opened again, and
+// the usage errors.
+#include "report/reportstore.h"
+#include "reportfixture.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <zlib.h>
+
+namespace {
+struct Run {
+    int status;
+    QString out;
+    QString err;
+};
+
+QString spec(const TestDb &db)
+{
+    const StoreLocation l = db.location();
+    if (l.dialect == Dialect::SQLite)
+        return l.file;
+    return QStringLiteral("postgresql://%1@localhost:%2/%3?host=%4").arg(l.user).arg(l.port).arg(l.databaseName, l.host);
+}
+
+Run admin(const TestDb &db, QStringList args)
+{
+    Database::close(); // the tool reads through its own connection
+    args.prepend(u"report"_qs);
+    args << u"--database"_qs << spec(db);
+    QProcess p;
+    if (!db.location().password.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"DORV_DB_PASSWORD"_qs, db.location().password);
+        p.setProcessEnvironment(env);
+    }
+    p.start(QStringLiteral(DORV_ADMIN_PATH), args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The entries of a zip archive, inflated: enough of the format to open a workbook again.
+QHash<QString, QByteArray> unzip(const QByteArray &zip)
+{
+    QHash<QString, QByteArray> files;
+    auto u16 = [&](qsizetype at) { return quint16(uchar(zip[at]) | uchar(zip[at + 1]) << 8); };
+    auto u32 = [&](qsizetype at) { return quint32(u16(at) | quint32(u16(at + 2)) << 16); };
+    const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0)
+        return files;
+    const int count = u16(end + 10);
+    qsizetype at = u32(end + 16);
+    for (int i = 0; i < count && zip.mid(at, 4) == QByteArray("PK\x01\x02", 4); ++i) {
+        const int method = u16(at + 10);
+        const quint32 packed = u32(at + 20), size = u32(at + 24);
+        const int nameLen = u16(at + 28), extraLen = u16(at + 30), commentLen = u16(at + 32);
+        const quint32 local = u32(at + 42);
+        const QString name = QString::fromUtf8(zip.mid(at + 46, nameLen));
+        const qsizetype data = local + 30 + u16(local + 26) + u16(local + 28);
+        QByteArray content(qsizetype(size), Qt::Uninitialized);
+        if (method == 0) {
+            content = zip.mid(data, packed);
+        } else {
+            z_stream s{};
+            inflateInit2(&s, -MAX_WBITS);
+            s.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zip.constData() + data));
+            s.avail_in = packed;
+            s.next_out = reinterpret_cast<Bytef *>(content.data());
+            s.avail_out = size;
+            const int rc = inflate(&s, Z_FINISH);
+            inflateEnd(&s);
+            if (rc != Z_STREAM_END)
+                content.clear();
+        }
+        files.insert(name, content);
+        at += 46 + nameLen + extraLen + commentLen;
+    }
+    return files;
+}
+} // namespace
+
+class TestReportCommand : public QObject {
+    Q_OBJECT
+private slots:
+    void json_data() { TestDb::addStoreRows(); }
+    void json()
+    {
+        TestDb db(TestDb::currentDialect());
+        ReportFixture::office();
+        ReportStore::cbSarparastClick(u"ali"_qs, u"1405"_qs, u"7"_qs, u"boss"_qs, true, true);
+        const Run r = admin(db, {u"month"_qs, u"--person"_qs, u"ali"_qs, u"--year"_qs, u"1405"_qs, u"--month"_qs,
+                                 u"7"_qs, u"--json"_qs});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QJsonParseError error;
+        const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(o[u"person"].toString(), u"ali"_qs);
+        QCOMPARE(o[u"year"].toString(), u"1405"_qs);
+        QCOMPARE(o[u"month"].toString(), u"7"_qs);
+
+        const QJsonArray days = o[u"days"].toArray();
+        QCOMPARE(days.size(), 2);
+        const QJsonObject first = days[0].toObject();
+        QCOMPARE(first[u"TimeSheetMsID"].toInt(), 1);
+        QCOMPARE(first[u"date"].toString(), u"1405/07/05"_qs);
+        QCOMPARE(first[u"KarkardHour"].toInt(), 7);
+        QCOMPARE(first[u"KarkardMinute"].toInt(), 50);
+        QCOMPARE(first[u"eatLunch"].toBool(), true);
+        QCOMPARE(first[u"ToDate"].toString(), u"5"_qs);
+        const QJsonArray alloc = first[u"allocations"].toArray();
+        QCOMPARE(alloc.size(), 2);
+        const QJsonObject a = alloc[0].toObject();
+        QCOMPARE(a[u"ProjectDetailID"].toInt(), 1);
+        QCOMPARE(a[u"ActivityPartID"].toInt(), 1);
+        QCOMPARE(a[u"ProjectTitle"].toString(), ReportFixture::longProject().left(50));
+        QCOMPARE(a[u"ActivityTitel"].toString(), ReportFixture::longTitle().left(30));
+        QCOMPARE(a[u"StartHour"].toInt(), 2);
+        QCOMPARE(a[u"StartMinute"].toInt(), 50);
+        QCOMPARE(first[u"dayTotal"].toObject(), QJsonObject({{u"hours"_qs, 4}, {u"minutes"_qs, 30}}));
+        QVERIFY(days[1].toObject()[u"dayTotal"].isNull());
+
+        const QJsonObject totals = o[u"totals"].toObject();
+        QCOMPARE(totals.size(), 8);
+        QCOMPARE(totals[u"KarkardHour"].toObject(), QJsonObject({{u"hours"_qs, 16}, {u"minutes"_qs, 30}}));
+        QVERIFY(totals[u"EzafekarHour"].isNull());
+        QCOMPARE(o[u"projects"].toArray().size(), 2);
+        QCOMPARE(o[u"projects"].toArray()[1].toObject()[u"ProjectTitle"].toString(), u"مرکز دو"_qs);
+        QCOMPARE(o[u"approval"].toObject()[u"supervisor"].toString(), u"boss"_qs);
+        QVERIFY(o[u"approval"].toObject()[u"manager"].isNull());
+
+        // Every person of every month: nulls for the choices left out.
+        const Run all = admin(db, {u"month"_qs, u"--json"_qs});
+        const QJsonObject everything = QJsonDocument::fromJson(all.out.toUtf8()).object();
+        QVERIFY(everything[u"person"].isNull());
+        QCOMPARE(everything[u"days"].toArray().size(), 5);
+    }
+
+    void csvAndText()
+    {
+        TestDb db(Dialect::SQLite);
+        ReportFixture::office();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"month.csv"_qs);
+        const Run r = admin(db, {u"month"_qs, u"--person"_qs, u"ali"_qs, u"--month"_qs, u"7"_qs, u"--csv"_qs, file});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(u"\r\n"_qs, Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1 + 3 + 1); // header, the three days of month 7 in both years, totals
+        const QStringList header = lines.first().split(QLatin1Char(','));
+        QCOMPARE(header.first(), u"tar_date"_qs);
+        QCOMPARE(lines.at(1).split(QLatin1Char(',')).first(), u"1404/07/01"_qs);
+        const QStringList totals = lines.last().split(QLatin1Char(','));
+        QCOMPARE(totals.first(), u"Total"_qs);
+        QCOMPARE(totals.at(header.indexOf(u"KarkardHour"_qs)), u"24"_qs);
+        QCOMPARE(totals.at(header.indexOf(u"KarkardMinute"_qs)), u"30"_qs);
+        QCOMPARE(totals.at(header.indexOf(u"EzafekarHour"_qs)), QString());
+        // A remark with a comma stays one field.
+        QVERIFY(lines.at(2).contains(u"\"جلسه, \"\"بازديد\"\"\""_qs));
+
+        const Run text = admin(db, {u"month"_qs, u"--person"_qs, u"ali"_qs, u"--year"_qs, u"1405"_qs, u"--month"_qs, u"۷"_qs});
+        QCOMPARE(text.status, 0);
+        QVERIFY(text.out.contains(u"1405/07/05"_qs));
+        QVERIFY(text.out.contains(u"KarkardHour:"_qs));
+        QVERIFY2(text.out.contains(u"16:30"_qs), qPrintable(text.out));
+    }
+
+    void xlsx()
+    {
+        TestDb db(Dialect::SQLite);
+        ReportFixture::office();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"month.xlsx"_qs);
+        const Run r = admin(db, {u"month"_qs, u"--person"_qs, u"ali"_qs, u"--year"_qs, u"1405"_qs, u"--month"_qs,
+                                 u"7"_qs, u"--xlsx"_qs, file});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QHash<QString, QByteArray> parts = unzip(f.readAll());
+        QVERIFY(parts.contains(u"[Content_Types].xml"_qs));
+        const QString workbook = QString::fromUtf8(parts.value(u"xl/workbook.xml"_qs));
+        QVERIFY(workbook.contains(u"name=\"روزها\""_qs));
+        QVERIFY(workbook.contains(u"name=\"تخصيص ها\""_qs));
+        QVERIFY(workbook.contains(u"name=\"جمع ماه\""_qs));
+        const QString days = QString::fromUtf8(parts.value(u"xl/worksheets/sheet1.xml"_qs));
+        QVERIFY(days.contains(u"rightToLeft=\"1\""_qs));
+        // The worked time adds up in the sheet: 7:50 + 8:40 is 16:30, 990 minutes of a day.
+        QVERIFY2(days.contains(u"SUM("_qs), qPrintable(days.left(400)));
+        QVERIFY(days.contains(u"<v>0.6875</v>"_qs));
+        const QString strings = QString::fromUtf8(parts.value(u"xl/sharedStrings.xml"_qs));
+        QVERIFY(strings.contains(u"1405/07/15"_qs));
+        QVERIFY(strings.contains(u"کارکرد"_qs));
+        const QString styles = QString::fromUtf8(parts.value(u"xl/styles.xml"_qs));
+        QVERIFY(styles.contains(u"[h]:mm"_qs));
+        QVERIFY(parts.contains(u"xl/worksheets/sheet3.xml"_qs));
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no subcommand") << QStringList{};
+        QTest::newRow("unknown subcommand") << QStringList{u"year"_qs};
+        QTest::newRow("month 13") << QStringList{u"month"_qs, u"--month"_qs, u"13"_qs};
+        QTest::newRow("year not a number") << QStringList{u"month"_qs, u"--year"_qs, u"x"_qs};
+        QTest::newRow("two outputs") << QStringList{u"month"_qs, u"--json"_qs, u"--csv"_qs, u"a.csv"_qs};
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, args);
+        TestDb db(Dialect::SQLite);
+        const Run r = admin(db, args);
+        QCOMPARE(r.status, 2);
+        QVERIFY(r.err.contains(u"dorv-admin report"_qs));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReportCommand)
+#include "tst_report_command.moc"
