@@ -154,8 +154,14 @@ QList<RenderedPage> ReportEngine::render() const
     QHash<const ReportItem *, ReportExpr::Parsed> parsed;
     for (const ReportBand &band : t.bands)
         for (const ReportItem &item : band.items)
-            if (item.kind == ItemKind::Text)
-                parsed.insert(&item, ReportExpr::parse(item.text)); // checked when the template was read
+            if (item.kind == ItemKind::Text) {
+                // Checked when the template was read; a template edited since is checked here.
+                try {
+                    parsed.insert(&item, ReportExpr::parse(item.text));
+                } catch (const ReportExpr::Error &e) {
+                    throw TemplateError(t.name, item.line, item.name.isEmpty() ? e.detail : item.name + QStringLiteral(": ") + e.detail);
+                }
+            }
 
     QList<int> allDays;
     QList<QPair<int, int>> allAllocs;
@@ -312,7 +318,11 @@ bool ReportEngine::print(QPagedPaintDevice *device) const
     const QSizeF size = m_report.pageSize;
     device->setPageLayout(QPageLayout(QPageSize(size, QPageSize::Millimeter), m_report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    const QList<RenderedPage> pages = render();
+    return paint(device, render());
+}
+
+bool ReportEngine::paint(QPagedPaintDevice *device, const QList<RenderedPage> &pages) const
+{
     QPainter painter;
     if (!painter.begin(device))
         return false;

@@ -35,11 +35,15 @@ public:
     ReportEngine(const ReportTemplate &report, const ReportData &data);
 
     // Both passes without painting: the pages with their evaluated texts.
+    // Throws TemplateError for a text that is not a valid expression.
     QList<RenderedPage> render() const;
 
     // Sets the device's page to the template's paper and paints every page.
     // Returns false when the device could not be painted on.
     bool print(QPagedPaintDevice *device) const;
+    // Paints rendered pages on a device whose page is already set (a printer
+    // the user configured in the preview); scales to its paper.
+    bool paint(QPagedPaintDevice *device, const QList<RenderedPage> &pages) const;
     // Paints one rendered page on a painter whose device has the template's
     // paper; used by print and by previews that draw pages themselves.
     void paintPage(QPainter &painter, const RenderedPage &page) const;
