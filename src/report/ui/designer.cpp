@@ -19,7 +19,9 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -159,7 +161,11 @@ public:
             option.setWrapMode(item.wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
             painter->save();
             painter->setClipRect(r);
-            painter->drawText(r.adjusted(2, 0, -2, 0), item.text, option);
+            // A plain field shows as its name; longer expressions as written.
+            static const QRegularExpression field(QStringLiteral("\\{\\s*[A-Za-z0-9_]+\\.([A-Za-z0-9_]+)\\s*\\}"));
+            QString shown = item.text;
+            shown.replace(field, QStringLiteral("[\\1]"));
+            painter->drawText(r.adjusted(2, 0, -2, 0), shown, option);
             painter->restore();
             break;
         }
@@ -485,6 +491,7 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     m_previewError->setWordWrap(true);
     m_previewError->setStyleSheet(QStringLiteral("color: #b00000"));
     auto *previewScroll = new QScrollArea(this);
+    m_previewScroll = previewScroll;
     previewScroll->setWidget(m_preview);
     previewScroll->setWidgetResizable(true);
     auto *previewBox = new QWidget(this);
@@ -503,6 +510,7 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     m_splitter->addWidget(previewBox);
     m_splitter->setStretchFactor(1, 3);
     m_splitter->setStretchFactor(2, 2);
+    m_splitter->setSizes({240, 780, 420});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -513,6 +521,8 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     m_previewTimer->setSingleShot(true);
     m_previewTimer->setInterval(150);
     connect(m_previewTimer, &QTimer::timeout, this, [this] { updatePreview(); });
+
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { schedulePreview(); });
 
     rebuildScene();
     loadProperties();
@@ -766,6 +776,14 @@ void TfrmReportDesigner::nudge(double dxMm, double dyMm, bool resize)
                1000 + m_selection.band * 1000 + m_selection.item * 2 + (resize ? 1 : 0));
 }
 
+void TfrmReportDesigner::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // A right-to-left page starts at its right edge.
+    m_canvas->horizontalScrollBar()->setValue(m_canvas->horizontalScrollBar()->maximum());
+    schedulePreview();
+}
+
 void TfrmReportDesigner::keyPressEvent(QKeyEvent *event)
 {
     // Arrow keys belong to the canvas wherever the focus is not a text box.
@@ -855,10 +873,14 @@ void TfrmReportDesigner::updatePreview()
         TemplateIO::validate(t, m_fileName);
         const ReportEngine engine(t, m_data);
         const QList<RenderedPage> pages = engine.render();
-        const double pxPerMm = 2.5;
+        // The page fits the preview pane's width.
+        const double pxPerMm = qBound(1.0, (m_previewScroll->viewport()->width() - 8) / t.paperSize().width(), 6.0);
         const QSizeF paper = t.paperSize();
         QImage image(QSize(int(paper.width() * pxPerMm), int(paper.height() * pxPerMm)), QImage::Format_RGB32);
         image.fill(Qt::white);
+        // Points resolve against the image's resolution: make it the page's.
+        image.setDotsPerMeterX(int(pxPerMm * 1000));
+        image.setDotsPerMeterY(int(pxPerMm * 1000));
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         if (!pages.isEmpty())

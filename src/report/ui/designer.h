@@ -89,6 +89,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     friend class TemplateSnapshotCommand;
@@ -113,6 +114,7 @@ private:
     QTreeWidget *m_fields;
     QSplitter *m_splitter;
     QLabel *m_preview;
+    class QScrollArea *m_previewScroll;
     QLabel *m_previewError;
     QTimer *m_previewTimer;
     QImage m_previewImage;
