@@ -4,6 +4,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+  libsqlite3-dev
   postgresql
   libxlsxwriter-dev zlib1g-dev
   fonts-noto-core fonts-noto-ui-core

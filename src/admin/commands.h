@@ -10,6 +10,7 @@ int runUserCommand(const QStringList &args);
 int runImportCommand(const QStringList &args);
 int runDemoCommand(const QStringList &args);
 int runDateCommand(const QStringList &args);
+int runDaysCommand(const QStringList &args);
 int runReportCommand(const QStringList &args);
 
 // Shared by the commands that use the database: --database, else

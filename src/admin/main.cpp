@@ -18,6 +18,7 @@ const char *kUsage =
     "  import    import project types, projects or allocation titles from CSV\n"
     "  demo      fill an empty database with a small demo office and print its logins\n"
     "  date      convert dates between the Jalali and Gregorian calendars\n"
+    "  days      import timesheet days from CSV, or export them\n"
     "  report    a person's month as text, JSON, CSV or XLSX (report month --help)\n"
     "\n"
     "The database is named by --database, else the DORV_DATABASE environment variable, else Dorv.db\n"
@@ -66,6 +67,8 @@ int main(int argc, char **argv)
             return runDemoCommand(args);
         if (command == QLatin1String("date"))
             return runDateCommand(args);
+        if (command == QLatin1String("days"))
+            return runDaysCommand(args);
         if (command == QLatin1String("report"))
             return runReportCommand(args);
     } catch (const DbError &e) {

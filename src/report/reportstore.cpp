@@ -28,6 +28,20 @@ QString whereClause(const MonthFilter &f, Values &values)
     return parts.isEmpty() ? QString() : QStringLiteral("where ") + parts.join(QStringLiteral(" and "));
 }
 
+// A read that is walked once: forward-only, so the driver keeps no copy of the rows.
+QSqlQuery readOnce(const QString &statement, const Values &values)
+{
+    QSqlQuery q(Database::connection());
+    q.setForwardOnly(true);
+    const QString text = Sql::adapt(statement, Database::dialect());
+    if (!q.prepare(text))
+        throw DbError(QStringLiteral("%1\n[%2]").arg(q.lastError().text(), text.simplified()));
+    for (const auto &v : values)
+        q.bindValue(QLatin1Char(':') + v.first, v.second);
+    Database::exec(q);
+    return q;
+}
+
 std::optional<int> number(const QString &text)
 {
     bool ok = false;
@@ -90,7 +104,7 @@ QSqlQuery qryTimeSheet(const MonthFilter &filter)
                                              : c);
     Values values;
     const QString where = whereClause(filter, values);
-    return Database::run(QStringLiteral("SELECT %1\n"
+    return readOnce(QStringLiteral("SELECT %1\n"
                                         "FROM TimeSheetMasters ms inner join TbStandardTimeDt sd "
                                         "on ms.StandardTimeDtId = sd.StandardTimeDtId\n"
                                         "%2\n"
@@ -103,7 +117,7 @@ QSqlQuery QryTimeSheetDt(const MonthFilter &filter)
 {
     Values values;
     const QString where = whereClause(filter, values);
-    return Database::run(QStringLiteral("SELECT dt.TimeSheetDtID, dt.TimeSheetMsID, dt.ProjectDetailID, dt.ActivityPartID,\n"
+    return readOnce(QStringLiteral("SELECT dt.TimeSheetDtID, dt.TimeSheetMsID, dt.ProjectDetailID, dt.ActivityPartID,\n"
                                         "  dt.StartHour, dt.StartMinute, p.SharhProject, p.SahrhFaliat, a.ActivitTitle\n"
                                         "FROM TimeSheetMasters ms\n"
                                         "  inner join TbStandardTimeDt sd on ms.StandardTimeDtId = sd.StandardTimeDtId\n"

@@ -8,8 +8,11 @@
 #include "report/reportstore.h"
 #include "shell/loginstore.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 namespace {
 // Runs a handler; an error reaches the general error display and the form stays open.
@@ -22,6 +25,31 @@ void guarded(F &&f)
         DorvApplication::reportException(std::current_exception());
     }
 }
+// Flags drawn as a check box in the middle of their cell.
+class CheckBoxDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QVariant state = index.data(Qt::CheckStateRole);
+        if (!state.isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);
+        QStyleOptionViewItem box = option;
+        const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, &box, option.widget);
+        const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, &box, option.widget);
+        box.rect = QRect(option.rect.center().x() - w / 2, option.rect.center().y() - h / 2, w, h);
+        box.state = (box.state & ~QStyle::State_HasFocus) |
+                    (state.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, option.widget);
+    }
+};
 } // namespace
 
 Tfrmrep::Tfrmrep(QWidget *parent)
@@ -37,6 +65,7 @@ Tfrmrep::Tfrmrep(QWidget *parent)
         grid->verticalHeader()->setVisible(false);
         grid->horizontalHeader()->setHighlightSections(false);
     }
+    ui->wwDBGrid1->setItemDelegate(new CheckBoxDelegate(ui->wwDBGrid1));
     ui->Splitter1->setStretchFactor(0, 3);
     ui->Splitter1->setStretchFactor(1, 2);
     sizeColumns();
@@ -76,6 +105,7 @@ void Tfrmrep::FormCreate()
     m_year.clear();
     ui->dbprsn->clear();
     ui->dbeMonth->clear();
+    ui->dbeYear->clear();
     m_qryUser = ReportStore::QryUser();
     m_qrySelectYmd = ReportStore::QrySelectYmd();
     const bool supervisor = LoginFacts::current().isSupervisor();
@@ -104,9 +134,8 @@ void Tfrmrep::acSelectMonthExecute()
     m_month = QString::number(m_qrySelectYmd.value(QStringLiteral("Month")).toInt());
     m_year = QString::number(m_qrySelectYmd.value(QStringLiteral("Fyear")).toInt());
     ui->dbeMonth->setText(m_month);
-    // The year now chooses the days too, so the box says which year's month it is.
-    ui->dbeMonth->setToolTip(m_year + QLatin1Char('/') + m_month);
-    ui->Label1->setToolTip(ui->dbeMonth->toolTip());
+    // The year chooses the days too, so it is shown beside the month.
+    ui->dbeYear->setText(m_year);
 }
 
 void Tfrmrep::acdofilterExecute()

@@ -1,0 +1,146 @@
+// days: timesheet days in and out as CSV, through the same core as the form.
+#include "commands.h"
+#include "csv.h"
+#include "data/database.h"
+#include "timesheet/dayimport.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QStringDecoder>
+#include <QTextStream>
+#include <stdexcept>
+
+namespace {
+QString csvField(const QString &t)
+{
+    if (!t.contains(QLatin1Char(',')) && !t.contains(QLatin1Char('"')) && !t.contains(QLatin1Char('\n')) &&
+        !t.contains(QLatin1Char('\r')))
+        return t;
+    QString q = t;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString csvLine(const QStringList &fields)
+{
+    QStringList out;
+    for (const QString &f : fields)
+        out << csvField(f);
+    return out.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+}
+
+int importDays(QCommandLineParser &parser, const QStringList &pos)
+{
+    if (pos.size() != 2)
+        throw std::runtime_error("days import needs a CSV file");
+    const QString asUser = parser.value(QStringLiteral("as"));
+    if (asUser.isEmpty())
+        throw std::runtime_error("days import needs --as USER: the user who records the days");
+    QFile file(pos[1]);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("cannot read %1: %2").arg(pos[1], file.errorString()).toStdString());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(file.readAll());
+    if (decoder.hasError())
+        throw std::runtime_error(QStringLiteral("%1 is not UTF-8 text").arg(pos[1]).toStdString());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    const QList<CsvRecord> records = parseCsv(text);
+    if (records.isEmpty())
+        throw std::runtime_error(QStringLiteral("%1 is empty: a header row is needed").arg(pos[1]).toStdString());
+    QList<DayTableRow> rows;
+    for (qsizetype i = 1; i < records.size(); ++i)
+        rows << DayTableRow{records[i].line, records[i].fields};
+
+    openDatabase(parser);
+    const DayImportResult r =
+        DayTable::importRows(records[0].fields, rows, asUser, parser.isSet(QStringLiteral("replace")));
+    QTextStream err(stderr);
+    for (const QString &w : r.warnings)
+        err << w << '\n';
+    for (const QString &e : r.errors)
+        err << "error: " << e << '\n';
+    if (!r.ok()) {
+        err << "Nothing was stored.\n";
+        return 1;
+    }
+    QTextStream(stdout) << "Stored " << r.stored << " days\n";
+    return 0;
+}
+
+int exportDays(QCommandLineParser &parser, const QStringList &pos)
+{
+    if (pos.size() > 2)
+        throw std::runtime_error("days export takes at most one file");
+    DayExportFilter filter;
+    filter.person = parser.value(QStringLiteral("person"));
+    for (auto [name, target] : {std::pair{QStringLiteral("year"), &filter.year},
+                                std::pair{QStringLiteral("month"), &filter.month}}) {
+        if (!parser.isSet(name))
+            continue;
+        bool ok = false;
+        *target = parser.value(name).toInt(&ok);
+        if (!ok || *target <= 0)
+            throw std::runtime_error(QStringLiteral("--%1 must be a positive number").arg(name).toStdString());
+    }
+    openDatabase(parser);
+    const QList<QStringList> rows = DayTable::exportRows(filter);
+    QString text = csvLine(DayTable::exportColumns());
+    for (const QStringList &row : rows)
+        text += csvLine(row);
+    if (pos.size() == 2) {
+        QFile file(pos[1]);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0 ||
+            !file.flush())
+            throw std::runtime_error(
+                QStringLiteral("cannot write %1: %2").arg(pos[1], file.errorString()).toStdString());
+        QTextStream(stderr) << "Exported " << rows.size() << " days\n";
+    } else {
+        QFile out;
+        out.open(stdout, QIODevice::WriteOnly);
+        out.write(text.toUtf8());
+    }
+    return 0;
+}
+} // namespace
+
+int runDaysCommand(const QStringList &args)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Timesheet days in and out as CSV (UTF-8, a header row naming the columns, any order).\n"
+        "  days import FILE --as USER [--replace]\n"
+        "      Each row is a new day, handled as the form handles one: PersonalCode and Date (yyyy/mm/dd)\n"
+        "      are required; the entered amounts by their column names (StartHour, StartMinute, ...), the\n"
+        "      flags (MEstehghaghi, MamoriatRoozane, ...: 1 set, 0 or empty not), Tozihat, and Allocations\n"
+        "      as ProjectDetailID/ActivityPartID/hours/minutes rows separated by ';'. Holiday work comes\n"
+        "      from the calendar. One refused row and nothing of the file is stored.\n"
+        "  days export [--person P] [--year Y] [--month M] [FILE]\n"
+        "      The same columns plus the computed amounts and references; standard output without FILE."));
+    addDatabaseOption(parser);
+    parser.addOption({QStringLiteral("as"), QStringLiteral("The user who records the imported days."),
+                      QStringLiteral("user")});
+    parser.addOption({QStringLiteral("replace"),
+                      QStringLiteral("Rewrite a day already stored for the person and date under its identifier.")});
+    parser.addOption({QStringLiteral("person"), QStringLiteral("Export only this person's days."),
+                      QStringLiteral("code")});
+    parser.addOption({QStringLiteral("year"), QStringLiteral("Export only this Jalali year."), QStringLiteral("year")});
+    parser.addOption({QStringLiteral("month"), QStringLiteral("Export only this month."), QStringLiteral("month")});
+    parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("import or export"));
+    parser.addHelpOption();
+    if (!parser.parse(args)) {
+        QTextStream(stderr) << "error: " << parser.errorText() << "\n\n" << parser.helpText();
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        QTextStream(stdout) << parser.helpText();
+        return 0;
+    }
+    const QStringList pos = parser.positionalArguments();
+    if (!pos.isEmpty() && pos[0] == QLatin1String("import"))
+        return importDays(parser, pos);
+    if (!pos.isEmpty() && pos[0] == QLatin1String("export"))
+        return exportDays(parser, pos);
+    QTextStream(stderr) << "error: days needs import or export\n\n" << parser.helpText();
+    return 2;
+}

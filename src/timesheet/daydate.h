@@ -1,0 +1,69 @@
+#pragma once
+// The date of a day: the calendar lookup that gives its standard time and
+// references, holiday work from the standard hours, the date suggestion of a
+// new day, the weekday name and today's date through the settable clock.
+
+#include "timesheet/dayflagrules.h"
+#include "timesheet/dayrecord.h"
+
+#include <QString>
+
+// One row of the standard-time calendar.
+struct CalendarDay {
+    bool found = false;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int standardIdMs = 0;
+    int standardTimeDtId = 0;
+    int standardHour = 0;
+    int standardMinute = 0;
+    bool isHoliday = false;
+};
+
+// What taking a calendar day did to the day's flags and which flag boxes the
+// form enables or disables with it.
+struct DateChange {
+    FlagChange flags;
+    QList<DayFlag> enableBoxes;
+    QList<DayFlag> disableBoxes;
+};
+
+namespace DayDate {
+// The calendar row of a date (QrySelectYmd); found is false when the calendar
+// does not hold it. Throws DbError.
+CalendarDay lookup(int year, int month, int day);
+
+// Fills the date, the calendar references and the standard time of a found
+// calendar day into the record; sets holiday work when its standard hours are
+// 0 (the rule runs) and clears it otherwise. `suggested`: the two other hourly
+// leaves are enabled or disabled with daily leave, sick leave and start leave.
+DateChange take(DayRecord &day, const CalendarDay &calendarDay, bool suggested);
+
+// The date picker's text ("1394/02/05") chosen for the day: looked up and
+// taken. A text that is not a date, or a date the calendar does not hold, is
+// refused: the record is left as it was and the message to show is returned
+// in *refusal. Throws DbError.
+bool choose(DayRecord &day, const QString &pickedDate, DateChange *change, QString *refusal);
+QString notInCalendarText();
+
+// The date that follows a stored day in the fixed month lengths (31 days for
+// months 1-6, 30 for 7-11, 29 for 12); a day at or beyond its month's length
+// goes to day 1 of the next month, so advancing always ends.
+void advance(int &year, int &month, int &day);
+
+// The suggestion of a new day: the first non-holiday calendar day after the
+// day with the largest identifier. found is false when no day is stored or the
+// run reaches a date the calendar does not hold. Throws DbError.
+CalendarDay suggest();
+
+// Weekday name ("شنبه" ... "جمعه") of a Jalali date, through the simple
+// converter; empty for a date it cannot convert.
+QString weekdayName(int year, int month, int day);
+QString weekdayName(const DayRecord &day);
+
+// Today as a Jalali date string ("1402/07/01"), from Clock::today().
+QString todayJalali();
+// Today's weekday name, from the Gregorian date of the clock.
+QString todayWeekdayName();
+}

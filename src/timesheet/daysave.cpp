@@ -1,0 +1,200 @@
+#include "daysave.h"
+#include "common/persiantext.h"
+#include "data/database.h"
+#include "timesheet/daydate.h"
+#include "timesheet/timesheetstore.h"
+
+namespace {
+using A = DayAmount;
+using F = DayFlag;
+
+struct Refusal {
+    QString text;
+};
+
+bool emptyOrZero(const QString &t)
+{
+    const QString v = trimControl(t);
+    return v.isEmpty() || v == QLatin1String("0");
+}
+
+void zero(DayRecord &day, A a)
+{
+    day.amount(a) = {QStringLiteral("0"), QStringLiteral("0")};
+}
+
+void zeroIfEmpty(QString &t)
+{
+    if (t.isEmpty())
+        t = QStringLiteral("0");
+}
+
+// A Persian keyboard types Persian digits; they count as the same digits.
+void latinDigits(DayRecord &day)
+{
+    for (AmountText &a : day.amounts) {
+        a.hours = PersianText::toLatinDigits(a.hours);
+        a.minutes = PersianText::toLatinDigits(a.minutes);
+    }
+    for (AllocationRow &r : day.rows) {
+        r.hours = PersianText::toLatinDigits(r.hours);
+        r.minutes = PersianText::toLatinDigits(r.minutes);
+        r.projectDetailId = PersianText::toLatinDigits(r.projectDetailId);
+        r.activityPartId = PersianText::toLatinDigits(r.activityPartId);
+    }
+}
+
+// Steps 4 to 9: the checks, in order; the record keeps what they set.
+void check(DayRecord &day, const SaveUser &user, const QString &today, QStringList &messages)
+{
+    // 4. A leave or absence day allocates nothing.
+    if (day.isAbsenceLike()) {
+        messages << DaySave::leaveDayText();
+        day.rows.clear();
+        for (A a : {A::Training, A::NonAllocatable, A::Lunch, A::LeaveStart, A::Administrative})
+            zero(day, a);
+    }
+    // 5.
+    if (day.year.isEmpty() || day.day.isEmpty())
+        throw Refusal{DaySave::noDateText()};
+    // A date the calendar does not hold would be stored unreachable by every report.
+    bool oky = false, okm = false, okd = false;
+    const int y = day.year.toInt(&oky), m = day.month.toInt(&okm), d = day.day.toInt(&okd);
+    if (!oky || !okm || !okd || !DayDate::lookup(y, m, d).found)
+        throw Refusal{DayDate::notInCalendarText()};
+    // 6. Compared as text, as both are written yyyy/mm/dd.
+    if (day.dateText() > today)
+        throw Refusal{DaySave::futureDateText()};
+    // 7. Exactly one of mission and holiday work needs an arrival hour.
+    const QString &arrival = day.amount(A::Arrival).hours;
+    if (day.flag(F::Mission) != day.flag(F::HolidayWork) && emptyOrZero(arrival))
+        throw Refusal{DaySave::arrivalRequiredText()};
+    // 8.
+    for (F f : {F::DailyLeave, F::Absence, F::SickLeave})
+        if (day.flag(f) && !emptyOrZero(arrival))
+            throw Refusal{DaySave::arrivalForbiddenText()};
+    if (!day.isAbsenceLike()) {
+        for (A a : {A::Lunch, A::Training, A::NonAllocatable}) {
+            zeroIfEmpty(day.amount(a).hours);
+            zeroIfEmpty(day.amount(a).minutes);
+        }
+        zeroIfEmpty(day.amount(A::Allocatable).hours);
+        zeroIfEmpty(day.amount(A::Administrative).hours);
+        zeroIfEmpty(day.amount(A::Administrative).minutes);
+        zeroIfEmpty(day.amount(A::Arrival).hours);
+        zeroIfEmpty(day.amount(A::LeaveWithin).hours);
+        zeroIfEmpty(day.amount(A::LeaveWithin).minutes);
+        zeroIfEmpty(day.amount(A::Allocatable).minutes);
+        zeroIfEmpty(day.amount(A::Arrival).minutes);
+    }
+    // 9. The month lock (checked again under the write lock before writing).
+    if (!day.month.isEmpty() && !user.isSupervisor &&
+        TimesheetStore::monthApprovedBySupervisor(day.personCode, day.year, day.month))
+        throw Refusal{DaySave::monthLockedText()};
+}
+} // namespace
+
+SaveResult DaySave::save(DayRecord &day, const SaveUser &user, const QString &today, const SaveQuestion &ask)
+{
+    SaveResult r;
+    try {
+        latinDigits(day);
+        check(day, user, today, r.messages);
+
+        // 10.
+        DayBoxes boxes = day.boxes();
+        const DayLeaveFlags leave{day.flag(F::DailyLeave), day.flag(F::UnpaidLeave), day.flag(F::SickLeave)};
+        // The commute flags of all the rows' titles in one statement; a title
+        // identifier that is not a number fails the computation as before.
+        QList<int> titleIds;
+        for (const AllocationRow &row : std::as_const(day.rows)) {
+            bool ok = false;
+            const int id = row.activityPartId.toInt(&ok);
+            if (ok && !titleIds.contains(id))
+                titleIds << id;
+        }
+        const QSet<int> commute = TimesheetStore::commuteTitles(titleIds);
+        const CommuteLookup isCommute = [&commute](const QString &activityPartId) {
+            bool ok = false;
+            const int id = activityPartId.toInt(&ok);
+            if (!ok)
+                throw DbError(QStringLiteral("Not an allocation title identifier: %1").arg(activityPartId));
+            return commute.contains(id);
+        };
+        const DayComputation c = DayComputation::run(boxes, day.rows, leave, isCommute);
+        day.setBoxes(boxes);
+        if (c.result == DayComputation::DepartureRefused)
+            throw Refusal{DayComputation::departureMessage()};
+        if (c.result == DayComputation::Failed) {
+            r.outcome = SaveResult::Failed;
+            r.detail = c.reason;
+            r.messages << genericFailureText();
+            return r;
+        }
+
+        // 11. The question is asked before the write lock is taken, so a
+        // question left open blocks no one else's save.
+        const bool stored = day.id != 0 && TimesheetStore::dayExists(day.id);
+        if (!ask(stored ? askUpdateText() : askInsertText())) {
+            r.outcome = SaveResult::Declined;
+            return r;
+        }
+
+        // 12, 13. The writes: the identifier of a new day is the largest plus
+        // one, read under the write lock, so two saves cannot take the same one.
+        Transaction tx;
+        TimesheetStore::lockDaysForWrite();
+        if (!day.month.isEmpty() && !user.isSupervisor &&
+            TimesheetStore::monthApprovedBySupervisor(day.personCode, day.year, day.month))
+            throw Refusal{monthLockedText()};
+        const bool update = day.id != 0 && TimesheetStore::dayExists(day.id);
+        DayRecord written = day;
+        if (update)
+            TimesheetStore::deleteDay(day.id);
+        else if (day.id == 0)
+            written.id = TimesheetStore::nextIdentifier();
+        try {
+            TimesheetStore::insertDay(written);
+        } catch (const DbError &e) {
+            r.outcome = SaveResult::Failed;
+            r.detail = e.message();
+            r.messages << writeFailedText() << genericFailureText();
+            return r;
+        }
+        QList<AllocationRow> rows;
+        for (const AllocationRow &row : std::as_const(day.rows))
+            if (!row.activityPartId.isEmpty() && !(update && row.activityPartId == QLatin1String("0")))
+                rows << row;
+        TimesheetStore::insertRows(written.id, rows);
+        tx.commit();
+        // 14.
+        day.id = written.id;
+        r.inserted = !update;
+        r.outcome = SaveResult::Saved;
+        r.messages << savedText();
+    } catch (const Refusal &refusal) {
+        r.outcome = SaveResult::Refused;
+        r.messages << refusal.text << genericFailureText();
+    } catch (const DbError &e) {
+        r.outcome = SaveResult::Failed;
+        r.detail = e.message();
+        r.messages << genericFailureText();
+    }
+    return r;
+}
+
+QString DaySave::genericFailureText() { return QStringLiteral("اطلاعات ورودي کامل نيست يا تکراري است !"); }
+QString DaySave::leaveDayText() { return QStringLiteral("بعلت داشتن يکي از حالتهاي مرخصي يا غيبت در صورت وجود اطلاعات تخصيص حذف خواهد شد !"); }
+QString DaySave::noDateText() { return QStringLiteral("لطفا تاريخ را انتخاب نماييد !"); }
+QString DaySave::futureDateText() { return QStringLiteral("تاريخ وارد شده از تاريخ جاري بزرگتر است "); }
+QString DaySave::arrivalRequiredText() { return QStringLiteral("ساعت ورود خالي است"); }
+QString DaySave::arrivalForbiddenText() { return QStringLiteral("ساعت ورود بايد خالي باشد!"); }
+QString DaySave::monthLockedText() { return QStringLiteral("عمليات غير مچاز ! اطلاعات اين ماه توسط سرپرست تاييد شده است"); }
+QString DaySave::askInsertText() { return QStringLiteral("اطلاعات جديد ثبت گردد؟"); }
+QString DaySave::askUpdateText() { return QStringLiteral("تغييرات انجام گردد؟"); }
+QString DaySave::writeFailedText() { return QStringLiteral("اشکال در ثبت اطلاعات"); }
+QString DaySave::savedText() { return QStringLiteral("ذخيره انجام گرديد "); }
+QString DaySave::editorOpenText() { return QStringLiteral("لطفا ابتدا تغييرات کارکرد را اعمال کنيد! "); }
+QString DaySave::changedMarkQuestion() { return QStringLiteral("تغييرات اعمال نشده است آيا مايل به ادامه هستيد ؟"); }
+QString DaySave::cancelQuestion() { return QStringLiteral("آيا از ذخيره اطلاعات منصرف شده ايد ؟"); }
+QString DaySave::pressNewFirstText() { return QStringLiteral("ابتدا دکمه جديد را فشار دهيد !"); }

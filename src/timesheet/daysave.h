@@ -1,0 +1,66 @@
+#pragma once
+// The save of a day: the checks in order with their messages, the month lock,
+// the day computation, the question, and the insert or the delete-and-rewrite,
+// all writes in one transaction that the save owns (or joins, when the caller
+// already holds one, as the import does).
+//
+// The save changes the record as the form shows it afterwards: empty amounts
+// become "0", computed amounts are written, a leave day's rows are emptied,
+// Persian digits become ASCII, and a new day gets its identifier.
+
+#include "timesheet/dayrecord.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+struct SaveUser {
+    QString userName;        // the logged-in user, as typed at login
+    bool isSupervisor = false; // may save into a month the supervisor approved
+};
+
+// A Yes/No question of the save; returns true for Yes. The form asks it
+// through Messages, the import answers Yes.
+using SaveQuestion = std::function<bool(const QString &text)>;
+
+struct SaveResult {
+    enum Outcome {
+        Saved,    // stored and committed
+        Declined, // the user answered No: nothing stored, no further message
+        Refused,  // a check refused the day: its message, then the generic failure
+        Failed,   // a box was not a number, a total could not be split, or the
+                  // store refused a write: nothing stored
+    };
+    Outcome outcome = Failed;
+    bool inserted = false; // Saved: a new day (else an existing day rewritten)
+    // The messages to show, in order (information boxes with one OK button).
+    QStringList messages;
+    // For Failed: what went wrong (a driver text or the bad value); not for users.
+    QString detail;
+
+    bool ok() const { return outcome == Saved; }
+};
+
+namespace DaySave {
+// Saves the day. `today` is today's Jalali date string ("1402/07/01") as the
+// form computed it when it opened. Never throws for a database error: that
+// ends as Failed with the generic message.
+SaveResult save(DayRecord &day, const SaveUser &user, const QString &today, const SaveQuestion &ask);
+
+// The texts of the save.
+QString genericFailureText();   // "اطلاعات ورودي کامل نيست يا تکراري است !"
+QString leaveDayText();         // rows are dropped on a leave or absence day
+QString noDateText();           // "لطفا تاريخ را انتخاب نماييد !"
+QString futureDateText();       // the date is after today
+QString arrivalRequiredText();  // mission or holiday work without an arrival hour
+QString arrivalForbiddenText(); // arrival on a leave or absence day
+QString monthLockedText();      // the supervisor approved the month
+QString askInsertText();        // "اطلاعات جديد ثبت گردد؟"
+QString askUpdateText();        // "تغييرات انجام گردد؟"
+QString writeFailedText();      // "اشکال در ثبت اطلاعات"
+QString savedText();            // "ذخيره انجام گرديد "
+QString editorOpenText();       // an allocation row is being edited (the form's own refusal)
+QString changedMarkQuestion();  // asked by new, previous, next and close
+QString cancelQuestion();       // asked by cancel
+QString pressNewFirstText();    // date or person chosen before New
+}
