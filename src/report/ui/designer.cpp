@@ -423,6 +423,13 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     redo->setShortcut(QKeySequence::Redo);
     toolbar->addAction(undo);
     toolbar->addAction(redo);
+    toolbar->addSeparator();
+    QAction *addText = toolbar->addAction(QStringLiteral("متن"), this, [this] { addItem(ItemKind::Text); });
+    addText->setObjectName(QStringLiteral("acAddText"));
+    QAction *addLine = toolbar->addAction(QStringLiteral("خط"), this, [this] { addItem(ItemKind::Line); });
+    addLine->setObjectName(QStringLiteral("acAddLine"));
+    QAction *addRect = toolbar->addAction(QStringLiteral("کادر"), this, [this] { addItem(ItemKind::Rect); });
+    addRect->setObjectName(QStringLiteral("acAddRect"));
     QAction *remove = toolbar->addAction(QStringLiteral("حذف"), this, [this] { removeSelected(); });
     remove->setObjectName(QStringLiteral("acDelete"));
 
@@ -700,22 +707,29 @@ void TfrmReportDesigner::select(const DesignerSelection &selection)
     m_canvas->setFocus();
 }
 
+namespace {
+QString uniqueName(const ReportTemplate &t, const QString &stem)
+{
+    QSet<QString> names;
+    for (const ReportBand &each : t.bands)
+        for (const ReportItem &it : each.items)
+            names.insert(it.name);
+    int n = 1;
+    while (names.contains(stem + QString::number(n)))
+        ++n;
+    return stem + QString::number(n);
+}
+}
+
 void TfrmReportDesigner::addField(int band, const QString &expression, const QPointF &positionMm)
 {
     ReportTemplate t = m_template;
     ReportBand &b = t.bands[band];
     if (b.height < 5)
         b.height = 6; // an empty band grows to take the field
-    QSet<QString> names;
-    for (const ReportBand &each : t.bands)
-        for (const ReportItem &it : each.items)
-            names.insert(it.name);
     ReportItem item;
     item.kind = ItemKind::Text;
-    int n = 1;
-    while (names.contains(QStringLiteral("Field%1").arg(n)))
-        ++n;
-    item.name = QStringLiteral("Field%1").arg(n);
+    item.name = uniqueName(t, QStringLiteral("Field"));
     item.text = expression;
     const double w = 25, h = qMin(5.0, b.height);
     const double x = qBound(0.0, snap(positionMm.x()), qMax(0.0, t.contentWidth() - w));
@@ -724,6 +738,35 @@ void TfrmReportDesigner::addField(int band, const QString &expression, const QPo
     item.align = ItemAlign::Centre;
     b.items << item;
     pushChange(t, QStringLiteral("افزودن %1").arg(expression));
+    select({band, int(b.items.size()) - 1});
+}
+
+void TfrmReportDesigner::addItem(ItemKind kind)
+{
+    const int band = m_selection.band >= 0 ? m_selection.band : bandIndex(BandKind::Day);
+    ReportTemplate t = m_template;
+    ReportBand &b = t.bands[band];
+    if (b.height < 5)
+        b.height = 6;
+    ReportItem item;
+    item.kind = kind;
+    switch (kind) {
+    case ItemKind::Text:
+        item.name = uniqueName(t, QStringLiteral("Text"));
+        item.text = QStringLiteral("متن");
+        item.geometry = QRectF(0, 0, 30, 5);
+        break;
+    case ItemKind::Line:
+        item.name = uniqueName(t, QStringLiteral("Line"));
+        item.geometry = QRectF(0, 0, 50, 0);
+        break;
+    default:
+        item.name = uniqueName(t, QStringLiteral("Box"));
+        item.geometry = QRectF(0, 0, 30, 5);
+        break;
+    }
+    b.items << item;
+    pushChange(t, QStringLiteral("افزودن %1").arg(item.name));
     select({band, int(b.items.size()) - 1});
 }
 

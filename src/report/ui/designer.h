@@ -59,6 +59,9 @@ public:
 
     // Edits, each one undoable step.
     void addField(int band, const QString &expression, const QPointF &positionMm);
+    // A new text, line or rectangle at the start corner of the selected band
+    // (the day band when none is selected).
+    void addItem(ItemKind kind);
     void setItemGeometry(int band, int item, const QRectF &geometryMm, const QString &text = QString());
     void setItem(int band, int item, const ReportItem &value, const QString &text);
     void removeSelected();

@@ -183,11 +183,20 @@ private slots:
         d->addField(day, QStringLiteral("{plMaster.EdariHour}"), QPointF(50, 0));
         d->select({day, 0});
         QTest::keyClick(d->canvas(), Qt::Key_Down);
+        // A line and a box from the toolbar, in the band that is selected.
+        const int summary = d->bandIndex(BandKind::Summary);
+        d->select({summary, -1});
+        d->findChild<QAction *>(QStringLiteral("acAddLine"))->trigger();
+        d->select({summary, -1});
+        d->findChild<QAction *>(QStringLiteral("acAddRect"))->trigger();
+        QCOMPARE(d->editedTemplate().bands.at(summary).items.last().kind, ItemKind::Rect);
+        QCOMPARE(d->selection(), (DesignerSelection{summary, int(d->editedTemplate().bands.at(summary).items.size()) - 1}));
         QVERIFY(d->save());
         QVERIFY(!d->isModified());
         const ReportTemplate reloaded = TemplateIO::read(f.file);
         QVERIFY(reloaded == d->savedForm());
         QCOMPARE(reloaded.band(BandKind::Day)->items.last().text, QStringLiteral("{plMaster.EdariHour}"));
+        QCOMPARE(reloaded.band(BandKind::Summary)->items.at(reloaded.band(BandKind::Summary)->items.size() - 2).kind, ItemKind::Line);
         // Absent bands stay absent in the file.
         QVERIFY(!reloaded.band(BandKind::DayFooter));
         // Save as: another file, the first left as saved.
