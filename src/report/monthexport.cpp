@@ -103,7 +103,7 @@ QJsonObject toJson(const MonthResult &month)
         for (int i = 0; i < cols.size() && i < d.values.size(); ++i)
             o.insert(cols.at(i), QJsonValue::fromVariant(d.values.at(i)));
         QJsonArray allocations;
-        for (const AllocationRow &a : d.allocations)
+        for (const MonthAllocation &a : d.allocations)
             allocations.append(QJsonObject{
                 {QStringLiteral("ProjectDetailID"), QJsonValue::fromVariant(a.ProjectDetailID)},
                 {QStringLiteral("ActivityPartID"), QJsonValue::fromVariant(a.ActivityPartID)},
@@ -200,7 +200,7 @@ QString toText(const MonthResult &month)
                         amountText(TimeAmount::fromMinutes(d.value(QStringLiteral("KarkardHour")).toLongLong() * 60 +
                                                            d.value(QStringLiteral("KarkardMinute")).toLongLong())),
                         d.dayTotal ? amountText(d.dayTotal) : QStringLiteral("-"));
-        for (const AllocationRow &a : d.allocations)
+        for (const MonthAllocation &a : d.allocations)
             out += QStringLiteral("    %1  %2  %3\n")
                        .arg(a.ProjectTitle, a.ActivityTitel,
                             amountText(TimeAmount::fromMinutes(a.StartHour.toLongLong() * 60 +
@@ -377,7 +377,7 @@ void writeXlsx(const MonthResult &month, const QString &path)
     worksheet_set_column(alloc, 5, 5, 30, nullptr);
     row = 1;
     for (const DayRow &d : month.days) {
-        for (const AllocationRow &a : d.allocations) {
+        for (const MonthAllocation &a : d.allocations) {
             writeText(alloc, row, 0, d.tar_date);
             writeValue(alloc, row, 1, d.value(QStringLiteral("PersonalCode")));
             writeValue(alloc, row, 2, a.ProjectDetailID);

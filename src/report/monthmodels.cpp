@@ -91,7 +91,7 @@ QVariant AllocationModel::data(const QModelIndex &index, int role) const
 {
     if (!m_day || index.row() < 0 || index.row() >= m_day->allocations.size())
         return {};
-    const AllocationRow &a = m_day->allocations.at(index.row());
+    const MonthAllocation &a = m_day->allocations.at(index.row());
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case 0: return a.ProjectTitle;

@@ -273,7 +273,7 @@ MonthResult run(const MonthFilter &filter)
     if (!result.days.isEmpty()) {
         QSqlQuery q = ReportStore::QryTimeSheetDt(f);
         while (q.next()) {
-            AllocationRow a;
+            MonthAllocation a;
             a.TimeSheetDtID = q.value(0).toInt();
             a.TimeSheetMsID = q.value(1).toInt();
             a.ProjectDetailID = plain(q.value(2));
@@ -299,7 +299,7 @@ MonthResult run(const MonthFilter &filter)
         at.append({int(cols.indexOf(t.hourColumn)), int(cols.indexOf(t.minuteColumn))});
     for (DayRow &day : result.days) {
         MinuteSum daySum;
-        for (const AllocationRow &a : std::as_const(day.allocations))
+        for (const MonthAllocation &a : std::as_const(day.allocations))
             daySum.add(a.StartHour, a.StartMinute);
         day.dayTotal = daySum.result();
         for (int i = 0; i < quantities.size(); ++i)

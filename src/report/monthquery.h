@@ -42,8 +42,9 @@ struct MonthFilter {
     MonthFilter normalized() const;
 };
 
-// One allocation row of a day, with its looked-up titles.
-struct AllocationRow {
+// One allocation row of a day, with its looked-up titles. (Not AllocationRow:
+// that name is the timesheet grid's row of texts in timesheet/daycomputation.h.)
+struct MonthAllocation {
     int TimeSheetDtID = 0;
     int TimeSheetMsID = 0;
     QVariant ProjectDetailID;   // null when the stored value is null
@@ -62,7 +63,7 @@ struct DayRow {
     QString tar_date;   // the same with a two-digit month and day: 1405/07/05
     QString UserName;   // the person's PersonName, cut to 150 characters; empty when not found
     QVariantList values; // one per MonthQuery::dayColumns(); Boolean columns as bool, null kept
-    QList<AllocationRow> allocations; // in the order they were written
+    QList<MonthAllocation> allocations; // in the order they were written
     std::optional<TimeAmount> dayTotal; // none for a day without allocated time
 
     // A stored column by name (case-insensitive); null for an unknown name.
