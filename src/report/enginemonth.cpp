@@ -21,7 +21,7 @@ ReportData toReportData(const MonthResult &month)
         out.row.insert(QStringLiteral("MyDate"), day.MyDate);
         out.row.insert(QStringLiteral("tar_date"), day.tar_date);
         out.row.insert(QStringLiteral("UserName"), day.UserName);
-        for (const AllocationRow &a : day.allocations) {
+        for (const MonthAllocation &a : day.allocations) {
             out.allocations << ReportRecord{{QStringLiteral("ProjectTitle"), a.ProjectTitle},
                                             {QStringLiteral("ActivityTitel"), a.ActivityTitel},
                                             {QStringLiteral("StartHour"), a.StartHour},
