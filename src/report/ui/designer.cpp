@@ -618,6 +618,7 @@ void TfrmReportDesigner::rebuildScene()
 {
     m_scene->clear();
     m_items.clear();
+    m_captions.clear();
     m_bandTops.clear();
     const double width = m_template.contentWidth() * kScale;
     double y = 0;
@@ -628,6 +629,7 @@ void TfrmReportDesigner::rebuildScene()
         caption->setBrush(selected ? QColor(255, 210, 150) : QColor(200, 215, 235));
         caption->setPen(QPen(QColor(150, 160, 180)));
         m_scene->addItem(caption);
+        m_captions << caption;
         auto *label = new QGraphicsSimpleTextItem(
             QStringLiteral("%1  (%2 mm)").arg(bandCaption(band.kind)).arg(band.height), caption);
         QFont f = label->font();
@@ -697,12 +699,12 @@ void TfrmReportDesigner::select(const DesignerSelection &selection)
 {
     if (selection == m_selection)
         return;
-    const bool bandChange = (m_selection.item < 0 && m_selection.band >= 0) || (selection.item < 0 && selection.band >= 0);
     m_selection = selection;
-    if (bandChange)
-        rebuildScene(); // caption colours
-    else
-        syncScene();
+    // Only colours and order change: the items stay (the one clicked is in its own handler).
+    for (int b = 0; b < m_captions.size(); ++b)
+        m_captions.at(b)->setBrush(b == m_selection.band && m_selection.item < 0 ? QColor(255, 210, 150)
+                                                                                : QColor(200, 215, 235));
+    syncScene();
     loadProperties();
     m_canvas->setFocus();
 }

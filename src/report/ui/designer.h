@@ -16,6 +16,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QGraphicsRectItem;
 class QGraphicsScene;
 class QLabel;
 class QLineEdit;
@@ -124,6 +125,7 @@ private:
     DesignerSelection m_selection;
     QList<QList<DesignerItem *>> m_items;
     QList<double> m_bandTops; // scene y of each band's area
+    QList<QGraphicsRectItem *> m_captions;
     bool m_loading = false;
     int m_cleanIndex = 0;
 

@@ -12,6 +12,7 @@
 #include "report/ui/preview.h"
 
 #include <QAction>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -173,6 +174,22 @@ private slots:
         d->undoStack()->undo();
         QCOMPARE(d->editedTemplate().bands.at(header).items.at(1).geometry, g);
         QCOMPARE(d->itemSceneRect(header, 1), r);
+
+        // A click on a band's strip selects the band; its height is set in the panel.
+        const int title = d->bandIndex(BandKind::Title);
+        const QRectF titleBand = d->bandSceneRect(title);
+        d->canvas()->centerOn(titleBand.center());
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier,
+                          d->canvas()->mapFromScene(QPointF(titleBand.right() - 60, titleBand.top() - 5)));
+        QCOMPARE(d->selection(), (DesignerSelection{title, -1}));
+        auto *height = d->findChild<QDoubleSpinBox *>(QStringLiteral("pBandHeight"));
+        QVERIFY(height->isEnabled());
+        height->setValue(20);
+        emit height->editingFinished();
+        QCOMPARE(d->editedTemplate().bands.at(title).height, 20.0);
+        QCOMPARE(d->bandSceneRect(header).top(), titleBand.bottom() + 5 * TfrmReportDesigner::kScale + 5 * TfrmReportDesigner::kScale);
+        d->undoStack()->undo();
+        QCOMPARE(d->editedTemplate().bands.at(title).height, 15.0);
     }
 
     void saveAndReloadEqual()
