@@ -52,6 +52,9 @@ QString bandCaption(BandKind kind)
 }
 
 const char *const kFormats[] = {"", "number", "duration", "date"};
+
+const std::pair<const char *, QSizeF> kPapers[] = {{"A4", {210, 297}}, {"A5", {148, 210}}, {"A3", {297, 420}},
+                                                   {"Letter", {215.9, 279.4}}, {"Legal", {215.9, 355.6}}};
 }
 
 // One undoable step: the whole template before and after. Templates are small,
@@ -490,6 +493,34 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     form->addRow(QStringLiteral("کادر"), m_pBorder);
     form->addRow(QStringLiteral("بلندی نوار (mm)"), m_pBandHeight);
 
+    // The page: paper, orientation and margins.
+    m_pPaper = new QComboBox(props);
+    m_pPaper->setObjectName(QStringLiteral("pPaper"));
+    for (const auto &[name, size] : kPapers)
+        m_pPaper->addItem(QString::fromLatin1(name), size);
+    m_pLandscape = new QCheckBox(props);
+    m_pLandscape->setObjectName(QStringLiteral("pLandscape"));
+    auto margin = [&](const char *name) {
+        auto *s = new QDoubleSpinBox(props);
+        s->setObjectName(QString::fromLatin1(name));
+        s->setRange(0, 100);
+        s->setDecimals(1);
+        connect(s, &QDoubleSpinBox::editingFinished, this, [this] { applyPage(); });
+        return s;
+    };
+    m_pMarginRight = margin("pMarginRight");
+    m_pMarginLeft = margin("pMarginLeft");
+    m_pMarginTop = margin("pMarginTop");
+    m_pMarginBottom = margin("pMarginBottom");
+    connect(m_pPaper, &QComboBox::activated, this, [this] { applyPage(); });
+    connect(m_pLandscape, &QCheckBox::toggled, this, [this] { applyPage(); });
+    form->addRow(QStringLiteral("کاغذ"), m_pPaper);
+    form->addRow(QStringLiteral("افقی"), m_pLandscape);
+    form->addRow(QStringLiteral("حاشیهٔ راست (mm)"), m_pMarginRight);
+    form->addRow(QStringLiteral("حاشیهٔ چپ (mm)"), m_pMarginLeft);
+    form->addRow(QStringLiteral("حاشیهٔ بالا (mm)"), m_pMarginTop);
+    form->addRow(QStringLiteral("حاشیهٔ پایین (mm)"), m_pMarginBottom);
+
     m_preview = new QLabel(this);
     m_preview->setObjectName(QStringLiteral("PreviewPage"));
     m_preview->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
@@ -671,7 +702,8 @@ void TfrmReportDesigner::syncScene()
 
 void TfrmReportDesigner::applyTemplate(const ReportTemplate &t)
 {
-    bool sameShape = t.bands.size() == m_template.bands.size();
+    bool sameShape = t.bands.size() == m_template.bands.size() && t.paperSize() == m_template.paperSize() &&
+                     t.margins == m_template.margins;
     for (int b = 0; sameShape && b < t.bands.size(); ++b)
         sameShape = t.bands.at(b).items.size() == m_template.bands.at(b).items.size() &&
                     qFuzzyCompare(t.bands.at(b).height + 1, m_template.bands.at(b).height + 1);
@@ -845,9 +877,46 @@ void TfrmReportDesigner::keyPressEvent(QKeyEvent *event)
     }
 }
 
+void TfrmReportDesigner::loadPage()
+{
+    int paper = -1;
+    for (int i = 0; i < m_pPaper->count(); ++i)
+        if (m_pPaper->itemData(i).toSizeF() == m_template.pageSize)
+            paper = i;
+    if (paper < 0) {
+        // A size of the template's own stays on offer as it is.
+        m_pPaper->addItem(QStringLiteral("%1 × %2").arg(m_template.pageSize.width()).arg(m_template.pageSize.height()),
+                          m_template.pageSize);
+        paper = m_pPaper->count() - 1;
+    }
+    m_pPaper->setCurrentIndex(paper);
+    m_pLandscape->setChecked(m_template.landscape);
+    m_pMarginRight->setValue(m_template.margins.right());
+    m_pMarginLeft->setValue(m_template.margins.left());
+    m_pMarginTop->setValue(m_template.margins.top());
+    m_pMarginBottom->setValue(m_template.margins.bottom());
+}
+
+void TfrmReportDesigner::applyPage()
+{
+    if (m_loading)
+        return;
+    ReportTemplate t = m_template;
+    t.pageSize = m_pPaper->currentData().toSizeF();
+    t.landscape = m_pLandscape->isChecked();
+    t.margins = QMarginsF(m_pMarginLeft->value(), m_pMarginTop->value(), m_pMarginRight->value(), m_pMarginBottom->value());
+    if (t.contentWidth() <= 10 || t.contentHeight() <= 10) {
+        loadProperties(); // margins that leave no page are not taken
+        return;
+    }
+    // The page's width changes the canvas: rebuilt by the step itself.
+    pushChange(t, QStringLiteral("صفحه"));
+}
+
 void TfrmReportDesigner::loadProperties()
 {
     m_loading = true;
+    loadPage();
     const bool item = m_selection.isItem();
     const bool band = m_selection.band >= 0;
     for (QWidget *w : std::initializer_list<QWidget *>{m_pName, m_pText, m_pX, m_pY, m_pW, m_pH, m_pFontSize, m_pBold,

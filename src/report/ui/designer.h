@@ -135,6 +135,12 @@ private:
     QDoubleSpinBox *m_pX, *m_pY, *m_pW, *m_pH, *m_pFontSize, *m_pBandHeight;
     QCheckBox *m_pBold, *m_pWrap;
     QComboBox *m_pAlign, *m_pFormat, *m_pBorder;
+    // Page setup.
+    QComboBox *m_pPaper;
+    QCheckBox *m_pLandscape;
+    QDoubleSpinBox *m_pMarginRight, *m_pMarginLeft, *m_pMarginTop, *m_pMarginBottom;
+    void loadPage();
+    void applyPage();
 };
 
 // The canvas: accepts fields dropped from the tree.

@@ -12,6 +12,7 @@
 #include "report/ui/preview.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
@@ -190,6 +191,36 @@ private slots:
         QCOMPARE(d->bandSceneRect(header).top(), titleBand.bottom() + 5 * TfrmReportDesigner::kScale + 5 * TfrmReportDesigner::kScale);
         d->undoStack()->undo();
         QCOMPARE(d->editedTemplate().bands.at(title).height, 15.0);
+    }
+
+    void pageSetup()
+    {
+        Fixture f;
+        auto d = f.open();
+        auto *landscape = d->findChild<QCheckBox *>(QStringLiteral("pLandscape"));
+        auto *right = d->findChild<QDoubleSpinBox *>(QStringLiteral("pMarginRight"));
+        const double width = d->bandSceneRect(0).width();
+        landscape->setChecked(true);
+        QVERIFY(d->editedTemplate().landscape);
+        QCOMPARE(d->bandSceneRect(0).width(), width + 87 * TfrmReportDesigner::kScale); // 297 - 210 mm
+        right->setValue(20);
+        emit right->editingFinished();
+        QCOMPARE(d->editedTemplate().margins.right(), 20.0);
+        // Margins that leave no page (landscape A4 is 210 mm high) are not taken.
+        auto *top = d->findChild<QDoubleSpinBox *>(QStringLiteral("pMarginTop"));
+        auto *bottom = d->findChild<QDoubleSpinBox *>(QStringLiteral("pMarginBottom"));
+        top->setValue(100);
+        emit top->editingFinished();
+        QCOMPARE(d->editedTemplate().margins.top(), 100.0);
+        bottom->setValue(100);
+        emit bottom->editingFinished();
+        QCOMPARE(d->editedTemplate().margins.bottom(), 10.0);
+        QCOMPARE(bottom->value(), 10.0);
+        d->undoStack()->undo();
+        d->undoStack()->undo();
+        d->undoStack()->undo();
+        QVERIFY(!d->editedTemplate().landscape);
+        QVERIFY(!d->isModified());
     }
 
     void saveAndReloadEqual()
