@@ -84,7 +84,7 @@ int main(int argc, char **argv)
             t.start();
             const int years = 10;
             const BenchData::Summary store = BenchData::generate(BenchData::personsFor(days, years), years);
-            Database::run(QStringLiteral("ANALYZE"));
+            QSqlQuery(Database::connection()).exec(QStringLiteral("ANALYZE")); // not preparable on PostgreSQL
             std::printf("\nstore of %d days and %d allocation rows (%d persons), generated in %.1f s\n", store.days,
                         store.rows, store.persons, t.nsecsElapsed() / 1e9);
 

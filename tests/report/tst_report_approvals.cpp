@@ -165,8 +165,9 @@ private slots:
         raw(u"insert into TaeedTimSheet (Year, Month, PersonCode, TaeedKonnade1) values (1405, 8, 'ali', 'a')"_qs);
         Database::close();
 
+        // Taking over an office's store is what init (open(true)) does.
         try {
-            Database::open(false);
+            Database::open(true);
             QFAIL("an upgrade over duplicate approvals must not pass");
         } catch (const DbError &e) {
             QVERIFY2(e.message().contains(u"ali 1405/7 (2 rows)"_qs), qPrintable(e.message()));
@@ -191,7 +192,7 @@ private slots:
             side.close();
         }
         QSqlDatabase::removeDatabase(u"side"_qs);
-        Database::open(false);
+        Database::open(true);
         QCOMPARE(rowCount(), 2);
         QVERIFY_THROWS_EXCEPTION(DbError, Database::run(u"insert into TaeedTimSheet ([Year], [Month], PersonCode) "
                                                         "values (1405, 8, 'ali')"_qs));

@@ -217,7 +217,7 @@ void Tfrmrep::sizeColumns()
         QAbstractItemModel *m = grid->model();
         const QFontMetrics fm = grid->horizontalHeader()->fontMetrics();
         const QFontMetrics cellFm = grid->fontMetrics();
-        const int sample = qMin(m->rowCount(), 50);
+        const int sample = qMin(m->rowCount(), 8);
         for (int c = 0; c < m->columnCount(); ++c) {
             int w = fm.horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()) + 18;
             for (int r = 0; r < sample; ++r)
