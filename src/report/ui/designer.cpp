@@ -5,6 +5,7 @@
 #include "report/engine.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -433,6 +434,8 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     addLine->setObjectName(QStringLiteral("acAddLine"));
     QAction *addRect = toolbar->addAction(QStringLiteral("کادر"), this, [this] { addItem(ItemKind::Rect); });
     addRect->setObjectName(QStringLiteral("acAddRect"));
+    QAction *addImageAction = toolbar->addAction(QStringLiteral("تصویر"), this, [this] { addImage(); });
+    addImageAction->setObjectName(QStringLiteral("acAddImage"));
     QAction *remove = toolbar->addAction(QStringLiteral("حذف"), this, [this] { removeSelected(); });
     remove->setObjectName(QStringLiteral("acDelete"));
 
@@ -802,6 +805,40 @@ void TfrmReportDesigner::addItem(ItemKind kind)
     b.items << item;
     pushChange(t, QStringLiteral("افزودن %1").arg(item.name));
     select({band, int(b.items.size()) - 1});
+}
+
+bool TfrmReportDesigner::addImage()
+{
+    const QString file = ReportPrinting::askOpenFileName(this, QStringLiteral("تصویر"),
+                                                         QStringLiteral("تصویر (*.png *.jpg *.jpeg)"));
+    if (file.isEmpty())
+        return false;
+    QImage image(file);
+    if (image.isNull()) {
+        Messages::showMessage(QStringLiteral("فایل «%1» تصویر نیست.").arg(file));
+        return false;
+    }
+    // Kept as PNG inside the template, so the template stays one file.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const int band = m_selection.band >= 0 ? m_selection.band : bandIndex(BandKind::Title);
+    ReportTemplate t = m_template;
+    ReportBand &b = t.bands[band];
+    ReportItem item;
+    item.kind = ItemKind::Image;
+    item.name = uniqueName(t, QStringLiteral("Image"));
+    item.image = png;
+    // 20 mm high, as wide as its proportions ask.
+    const double h = qMax(5.0, qMin(20.0, b.height));
+    item.geometry = QRectF(0, 0, snap(qMax(1.0, h * image.width() / qMax(1, image.height()))), h);
+    if (b.height < h)
+        b.height = h;
+    b.items << item;
+    pushChange(t, QStringLiteral("افزودن تصویر"));
+    select({band, int(b.items.size()) - 1});
+    return true;
 }
 
 void TfrmReportDesigner::setItemGeometry(int band, int item, const QRectF &geometryMm, const QString &text)

@@ -63,6 +63,9 @@ public:
     // A new text, line or rectangle at the start corner of the selected band
     // (the day band when none is selected).
     void addItem(ItemKind kind);
+    // An image from a file (PNG, JPEG), kept inside the template; false when
+    // cancelled or the file is not an image.
+    bool addImage();
     void setItemGeometry(int band, int item, const QRectF &geometryMm, const QString &text = QString());
     void setItem(int band, int item, const ReportItem &value, const QString &text);
     void removeSelected();

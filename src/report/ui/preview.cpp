@@ -35,6 +35,13 @@ QString askFileName(QWidget *parent, const QString &caption, const QString &sugg
     return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
 }
 
+QString askOpenFileName(QWidget *parent, const QString &caption, const QString &filter)
+{
+    if (prompt())
+        return prompt()(parent, caption, QString(), filter);
+    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+}
+
 void preview(QWidget *parent, const MonthResult &month) { preview(parent, ReportMonth::toReportData(month)); }
 
 void preview(QWidget *parent, const ReportData &data)

@@ -30,4 +30,6 @@ using FileNamePrompt = std::function<QString(QWidget *parent, const QString &cap
                                              const QString &filter)>;
 void setFileNamePrompt(FileNamePrompt prompt);
 QString askFileName(QWidget *parent, const QString &caption, const QString &suggested, const QString &filter);
+// The same for a file to open (the designer's image).
+QString askOpenFileName(QWidget *parent, const QString &caption, const QString &filter);
 }

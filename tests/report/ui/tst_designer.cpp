@@ -239,12 +239,33 @@ private slots:
         d->findChild<QAction *>(QStringLiteral("acAddRect"))->trigger();
         QCOMPARE(d->editedTemplate().bands.at(summary).items.last().kind, ItemKind::Rect);
         QCOMPARE(d->selection(), (DesignerSelection{summary, int(d->editedTemplate().bands.at(summary).items.size()) - 1}));
+        // A logo from a file, kept inside the template; a file that is no image is refused.
+        QImage logo(40, 20, QImage::Format_RGB32);
+        logo.fill(Qt::darkBlue);
+        const QString logoFile = f.dir.filePath(QStringLiteral("logo.png"));
+        QVERIFY(logo.save(logoFile));
+        QString offered = logoFile;
+        ReportPrinting::setFileNamePrompt([&](QWidget *, const QString &, const QString &, const QString &) { return offered; });
+        d->select({d->bandIndex(BandKind::Title), -1});
+        QVERIFY(d->addImage());
+        const ReportItem image = d->editedTemplate().bands.at(d->bandIndex(BandKind::Title)).items.last();
+        QCOMPARE(image.kind, ItemKind::Image);
+        QCOMPARE(image.geometry.size(), QSizeF(30, 15)); // the band's 15 mm, in the image's proportions
+        QCOMPARE(QImage::fromData(image.image).size(), QSize(40, 20));
+        offered = f.file; // a template, not an image
+        {
+            Messages::Script script;
+            QVERIFY(!d->addImage());
+            QCOMPARE(script.shown.size(), 1);
+        }
+        ReportPrinting::setFileNamePrompt({});
         QVERIFY(d->save());
         QVERIFY(!d->isModified());
         const ReportTemplate reloaded = TemplateIO::read(f.file);
         QVERIFY(reloaded == d->savedForm());
         QCOMPARE(reloaded.band(BandKind::Day)->items.last().text, QStringLiteral("{plMaster.EdariHour}"));
         QCOMPARE(reloaded.band(BandKind::Summary)->items.at(reloaded.band(BandKind::Summary)->items.size() - 2).kind, ItemKind::Line);
+        QCOMPARE(reloaded.band(BandKind::Title)->items.last().image, image.image);
         // Absent bands stay absent in the file.
         QVERIFY(!reloaded.band(BandKind::DayFooter));
         // Save as: another file, the first left as saved.
