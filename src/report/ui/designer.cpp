@@ -480,7 +480,20 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     m_pBorder = new QComboBox(props);
     m_pBorder->setObjectName(QStringLiteral("pBorder"));
     m_pBorder->addItems({QStringLiteral("بدون کادر"), QStringLiteral("کادر کامل"), QStringLiteral("خط زیر")});
-    for (QComboBox *c : {m_pAlign, m_pFormat, m_pBorder})
+    m_pFont = new QComboBox(props);
+    m_pFont->setObjectName(QStringLiteral("pFont"));
+    m_pFont->addItem(QStringLiteral("قلم گزارش"), QString());
+    for (const char *family : {"Noto Naskh Arabic", "Noto Sans Arabic", "Noto Sans Arabic UI", "Noto Kufi Arabic", "Noto Sans"})
+        m_pFont->addItem(QString::fromLatin1(family), QString::fromLatin1(family));
+    m_pFill = new QComboBox(props);
+    m_pFill->setObjectName(QStringLiteral("pFill"));
+    m_pFill->addItem(QStringLiteral("بدون زمینه"), QString());
+    m_pFill->addItem(QStringLiteral("خاکستری روشن"), QStringLiteral("#eeeeee"));
+    m_pFill->addItem(QStringLiteral("خاکستری"), QStringLiteral("#d9d9d9"));
+    m_pDigits = new QComboBox(props);
+    m_pDigits->setObjectName(QStringLiteral("pDigits"));
+    m_pDigits->addItems({QStringLiteral("ارقام گزارش"), QStringLiteral("ارقام لاتین"), QStringLiteral("ارقام فارسی")});
+    for (QComboBox *c : {m_pAlign, m_pFormat, m_pBorder, m_pFont, m_pFill, m_pDigits})
         connect(c, &QComboBox::activated, this, [this] { applyProperties(); });
     form->addRow(QStringLiteral("نام"), m_pName);
     form->addRow(QStringLiteral("متن"), m_pText);
@@ -494,6 +507,9 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     form->addRow(QStringLiteral("جای متن"), m_pAlign);
     form->addRow(QStringLiteral("قالب"), m_pFormat);
     form->addRow(QStringLiteral("کادر"), m_pBorder);
+    form->addRow(QStringLiteral("قلم"), m_pFont);
+    form->addRow(QStringLiteral("زمینه"), m_pFill);
+    form->addRow(QStringLiteral("ارقام"), m_pDigits);
     form->addRow(QStringLiteral("بلندی نوار (mm)"), m_pBandHeight);
 
     // The page: paper, orientation and margins.
@@ -957,7 +973,7 @@ void TfrmReportDesigner::loadProperties()
     const bool item = m_selection.isItem();
     const bool band = m_selection.band >= 0;
     for (QWidget *w : std::initializer_list<QWidget *>{m_pName, m_pText, m_pX, m_pY, m_pW, m_pH, m_pFontSize, m_pBold,
-                                                      m_pWrap, m_pAlign, m_pFormat, m_pBorder})
+                                                      m_pWrap, m_pAlign, m_pFormat, m_pBorder, m_pFont, m_pFill, m_pDigits})
         w->setEnabled(item);
     m_pBandHeight->setEnabled(band);
     if (band)
@@ -981,6 +997,15 @@ void TfrmReportDesigner::loadProperties()
                 format = i;
         m_pFormat->setCurrentIndex(format);
         m_pBorder->setCurrentIndex(it.borders == ItemBorder::All ? 1 : it.borders == ItemBorder::Bottom ? 2 : 0);
+        // A font or colour not on the list is offered as it stands.
+        if (m_pFont->findData(it.fontFamily) < 0)
+            m_pFont->addItem(it.fontFamily, it.fontFamily);
+        m_pFont->setCurrentIndex(m_pFont->findData(it.fontFamily));
+        const QString fill = it.fill.isValid() ? it.fill.name(it.fill.alpha() < 255 ? QColor::HexArgb : QColor::HexRgb) : QString();
+        if (m_pFill->findData(fill) < 0)
+            m_pFill->addItem(fill, fill);
+        m_pFill->setCurrentIndex(m_pFill->findData(fill));
+        m_pDigits->setCurrentIndex(int(it.digits));
     }
     m_loading = false;
 }
@@ -1012,6 +1037,10 @@ void TfrmReportDesigner::applyProperties()
     const int shown = it.borders == ItemBorder::All ? 1 : it.borders == ItemBorder::Bottom ? 2 : 0;
     if (border != shown)
         it.borders = border == 1 ? ItemBorder::All : border == 2 ? ItemBorder::Bottom : ItemBorder::None;
+    it.fontFamily = m_pFont->currentData().toString();
+    const QString fill = m_pFill->currentData().toString();
+    it.fill = fill.isEmpty() ? QColor() : QColor(fill);
+    it.digits = ItemDigits(qBound(0, m_pDigits->currentIndex(), 2));
     setItem(m_selection.band, m_selection.item, it, QStringLiteral("ویژگی‌ها"));
 }
 

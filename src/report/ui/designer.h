@@ -137,7 +137,7 @@ private:
     QLineEdit *m_pText;
     QDoubleSpinBox *m_pX, *m_pY, *m_pW, *m_pH, *m_pFontSize, *m_pBandHeight;
     QCheckBox *m_pBold, *m_pWrap;
-    QComboBox *m_pAlign, *m_pFormat, *m_pBorder;
+    QComboBox *m_pAlign, *m_pFormat, *m_pBorder, *m_pFont, *m_pFill, *m_pDigits;
     // Page setup.
     QComboBox *m_pPaper;
     QCheckBox *m_pLandscape;

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
@@ -292,6 +293,17 @@ private slots:
         text->setText(QStringLiteral("{plMaster.Salary}"));
         emit text->editingFinished();
         QCOMPARE(d->editedTemplate().bands.at(title).items.at(0).text, QStringLiteral("{plMaster.Salary}"));
+        // Other properties of the panel land on the item, one undo step each.
+        auto *fill = d->findChild<QComboBox *>(QStringLiteral("pFill"));
+        fill->setCurrentIndex(fill->findData(QStringLiteral("#d9d9d9")));
+        emit fill->activated(fill->currentIndex());
+        QCOMPARE(d->editedTemplate().bands.at(title).items.at(0).fill, QColor(QStringLiteral("#d9d9d9")));
+        auto *digits = d->findChild<QComboBox *>(QStringLiteral("pDigits"));
+        digits->setCurrentIndex(1);
+        emit digits->activated(1);
+        QCOMPARE(d->editedTemplate().bands.at(title).items.at(0).digits, ItemDigits::Latin);
+        QCOMPARE(d->editedTemplate().bands.at(title).items.at(0).bold, true); // untouched
+        QCOMPARE(d->undoStack()->count(), 3);
         // The live preview says what is wrong instead of drawing.
         d->previewImage();
         auto *error = d->findChild<QLabel *>(QStringLiteral("PreviewError"));
