@@ -127,6 +127,7 @@ QList<Step> steps()
                 found << QStringLiteral("%1 %2/%3 (%4 rows)")
                              .arg(dup.value(0).toString(), dup.value(1).toString(), dup.value(2).toString(),
                                   dup.value(3).toString());
+            dup.finish();
             if (!found.isEmpty())
                 throw DbError(QStringLiteral("The database cannot be upgraded: TaeedTimSheet holds more than one "
                                              "approval row for these person codes and months; keep one row of "
