@@ -9,6 +9,7 @@ PACKAGES=(
   libxlsxwriter-dev zlib1g-dev
   fonts-noto-core fonts-noto-ui-core qt6-translations-l10n
   xvfb xauth
+  poppler-utils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

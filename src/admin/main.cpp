@@ -2,6 +2,7 @@
 // users, project types, projects and allocation titles), a demo office, and
 // Jalali date conversion for scripts.
 #include "commands.h"
+#include "reportpdf.h"
 #include "data/database.h"
 
 #include <QCoreApplication>
@@ -27,7 +28,7 @@ const char *kUsage =
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    const auto app = ReportPdf::createApplication(argc, argv); // GUI only for --pdf (fonts)
     QCoreApplication::setApplicationName(QStringLiteral("dorv-admin"));
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

@@ -1,6 +1,7 @@
 // dorv-admin report month: the month as the report form shows it, for payroll
 // and scripts, read through the same month query.
 #include "commands.h"
+#include "reportpdf.h"
 
 #include "common/persiantext.h"
 #include "data/database.h"
@@ -65,6 +66,7 @@ int runReportCommand(const QStringList &args)
                       QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("xlsx"),
                       QStringLiteral("Write a workbook: days, allocations and totals sheets."), QStringLiteral("FILE")});
+    ReportPdf::addOption(parser);
     parser.addHelpOption();
     if (!parser.parse(args))
         return usageError(parser.errorText(), parser);
@@ -76,9 +78,9 @@ int runReportCommand(const QStringList &args)
     if (pos.size() != 1 || pos.at(0) != QLatin1String("month"))
         return usageError(QStringLiteral("the only subcommand is 'month'"), parser);
     const int outputs = int(parser.isSet(QStringLiteral("json"))) + int(parser.isSet(QStringLiteral("csv"))) +
-                        int(parser.isSet(QStringLiteral("xlsx")));
+                        int(parser.isSet(QStringLiteral("xlsx"))) + int(ReportPdf::isSet(parser));
     if (outputs > 1)
-        return usageError(QStringLiteral("give at most one of --json, --csv and --xlsx"), parser);
+        return usageError(QStringLiteral("give at most one of --json, --csv, --xlsx and --pdf"), parser);
     MonthFilter filter{parser.value(QStringLiteral("person")), parser.value(QStringLiteral("year")),
                        parser.value(QStringLiteral("month"))};
     if (!validNumber(filter.year, 1, 9999))
@@ -93,6 +95,8 @@ int runReportCommand(const QStringList &args)
     } else if (parser.isSet(QStringLiteral("csv"))) {
         writeFile(parser.value(QStringLiteral("csv")), MonthExport::toCsv(month).toUtf8());
         out() << month.days.size() << " days written to " << parser.value(QStringLiteral("csv")) << '\n';
+    } else if (ReportPdf::isSet(parser)) {
+        ReportPdf::write(parser, month);
     } else if (parser.isSet(QStringLiteral("xlsx"))) {
         MonthExport::writeXlsx(month, parser.value(QStringLiteral("xlsx")));
         out() << month.days.size() << " days written to " << parser.value(QStringLiteral("xlsx")) << '\n';

@@ -1,4 +1,5 @@
 #include "tfrmrep.h"
+#include "report/ui/preview.h"
 #include "ui_tfrmrep.h"
 
 #include "common/persiantext.h"
@@ -80,6 +81,14 @@ Tfrmrep::Tfrmrep(QWidget *parent)
     connect(ui->Button1, &QPushButton::clicked, ui->acdofilter, &QAction::trigger);
     connect(ui->WSpeedButton13, &QAbstractButton::clicked, ui->acdesighn, &QAction::trigger);
     connect(ui->WSpeedButton11, &QAbstractButton::clicked, ui->acprint, &QAction::trigger);
+    // Both load the template anew each time, so a layout saved in the designer
+    // is what the next print uses.
+    ui->acprint->setEnabled(true);
+    ui->acdesighn->setEnabled(true);
+    connect(ui->acprint, &QAction::triggered, this,
+            [this] { guarded([this] { ReportPrinting::preview(this, m_result); }); });
+    connect(ui->acdesighn, &QAction::triggered, this,
+            [this] { guarded([this] { ReportPrinting::design(this, m_result); }); });
     // `clicked` comes from the user alone: showing the stored state writes nothing.
     connect(ui->cbSarparast, &QCheckBox::clicked, this, [this] { guarded([this] { cbSarparastClick(); }); });
     connect(ui->cbModir, &QCheckBox::clicked, this, [this] { guarded([this] { cbModirClick(); }); });

@@ -11,6 +11,9 @@
 #include "shell/ui/fmenu.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include "common/ui/messages.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTableView>
@@ -94,8 +97,6 @@ private slots:
         QTableView *days = form.findChild<QTableView *>(u"wwDBGrid1"_qs);
         QTableView *detail = form.findChild<QTableView *>(u"dbgDetail"_qs);
         QCOMPARE(days->model()->rowCount(), 0);
-        QVERIFY(!form.findChild<QAbstractButton *>(u"WSpeedButton11"_qs)->isEnabled());
-        QVERIFY(!form.findChild<QAbstractButton *>(u"WSpeedButton13"_qs)->isEnabled());
 
         pickPerson(form, u"ali"_qs);
         QCOMPARE(form.findChild<QLineEdit *>(u"dbprsn"_qs)->text(), u"علی رضايي"_qs);
@@ -243,6 +244,49 @@ private slots:
         QTest::mouseClick(sup, Qt::LeftButton);
         QCOMPARE(approver("TaeedKonnade1", 1405, 7), QVariant(u"boss"_qs));
         QCOMPARE(approver("TaeedKonnade2", 1405, 7), QVariant(u"chief"_qs));
+    }
+
+    // Print loads the template found by the lookup each time: without one the
+    // error names the file and nothing opens; with it the preview opens.
+    void printFindsTheTemplate()
+    {
+        TestDb db(Dialect::SQLite);
+        ReportFixture::office();
+        login(u"ali"_qs, true);
+        Tfrmrep form;
+        pickPerson(form, u"ali"_qs);
+        pickMonth(form, 1405, 7);
+        filter(form);
+        auto *print = form.findChild<QAbstractButton *>(u"WSpeedButton11"_qs);
+        QVERIFY(print->isEnabled());
+        QVERIFY(form.findChild<QAbstractButton *>(u"WSpeedButton13"_qs)->isEnabled());
+
+        const QString folder = QCoreApplication::applicationDirPath() + u"/Default Reports"_qs;
+        QDir(folder).removeRecursively();
+        QStringList opened;
+        auto record = [&opened](QDialog *d) {
+            opened << d->objectName();
+            return 0;
+        };
+        {
+            Messages::Script messages;
+            ModalScript s(record);
+            QTest::mouseClick(print, Qt::LeftButton);
+            QVERIFY(opened.isEmpty());
+            QCOMPARE(messages.shown.size(), 1);
+            QVERIFY2(messages.lastText().contains(u"RepTimeSheet.rtm"_qs), qPrintable(messages.lastText()));
+        }
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(QStringLiteral(DORV_SOURCE_DIR "/reports/Default Reports/RepTimeSheet.rtm"),
+                            folder + u"/RepTimeSheet.rtm"_qs));
+        {
+            Messages::Script messages;
+            ModalScript s(record);
+            QTest::mouseClick(print, Qt::LeftButton);
+            QCOMPARE(messages.texts(), QStringList());
+        }
+        QDir(folder).removeRecursively();
+        QCOMPARE(opened, QStringList{u"PrintPreview"_qs});
     }
 
     void menuOpensTheReport()

@@ -1,0 +1,351 @@
+#include "engine.h"
+#include "engineexpr.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace {
+
+struct Placed {
+    const ReportBand *band = nullptr;
+    double y = 0; // mm from the top of the content area
+    int day = -1;
+    int alloc = -1;
+    int project = -1;
+};
+
+struct PageLayout {
+    QList<Placed> bands;
+    QList<int> days;
+    QList<QPair<int, int>> allocs;
+};
+
+// First pass: which band lands where. Bands have fixed heights, so this needs
+// no text and no device.
+class Layouter {
+public:
+    Layouter(const ReportTemplate &t, const ReportData &d) : m_t(t), m_d(d) {}
+
+    QList<PageLayout> run()
+    {
+        newPage(true);
+        place(BandKind::ColumnHeader);
+        m_fresh = m_y;
+        const double continuationTop = height(BandKind::PageHeader) + height(BandKind::ColumnHeader);
+        for (int i = 0; i < m_d.days.size(); ++i) {
+            const ReportDay &day = m_d.days.at(i);
+            const double group = height(BandKind::Day) + day.allocations.size() * height(BandKind::Allocation) +
+                                 height(BandKind::DayFooter);
+            // A day goes with its allocation rows to the next page when it would
+            // be split here but fits whole on a fresh page.
+            if (m_y + group > m_limit + kEps && m_y > m_fresh + kEps && continuationTop + group <= m_limit + kEps)
+                breakPage(true);
+            flow(BandKind::Day, true, i);
+            for (int a = 0; a < day.allocations.size(); ++a)
+                flow(BandKind::Allocation, true, i, a);
+            flow(BandKind::DayFooter, true, i);
+        }
+        if (!m_d.projects.isEmpty()) {
+            // The header stays with the first project row.
+            if (m_y + height(BandKind::ProjectHeader) + height(BandKind::Project) > m_limit + kEps && m_y > m_fresh + kEps)
+                breakPage(false);
+            flow(BandKind::ProjectHeader, false);
+            if (m_t.band(BandKind::Project))
+                for (int p = 0; p < m_d.projects.size(); ++p)
+                    flow(BandKind::Project, false, -1, -1, p);
+        }
+        flow(BandKind::Summary, false);
+        if (const ReportBand *footer = m_t.band(BandKind::PageFooter))
+            for (PageLayout &page : m_pages)
+                page.bands << Placed{footer, m_t.contentHeight() - footer->height};
+        return m_pages;
+    }
+
+private:
+    static constexpr double kEps = 1e-6;
+
+    double height(BandKind k) const
+    {
+        const ReportBand *b = m_t.band(k);
+        return b ? b->height : 0;
+    }
+
+    void newPage(bool first)
+    {
+        m_pages.append(PageLayout());
+        m_y = 0;
+        m_limit = m_t.contentHeight() - height(BandKind::PageFooter);
+        if (first)
+            place(BandKind::Title);
+        place(BandKind::PageHeader);
+    }
+
+    void breakPage(bool columnHeader)
+    {
+        newPage(false);
+        if (columnHeader)
+            place(BandKind::ColumnHeader);
+        m_fresh = m_y;
+    }
+
+    void place(BandKind k, int day = -1, int alloc = -1, int project = -1)
+    {
+        const ReportBand *b = m_t.band(k);
+        if (!b)
+            return;
+        PageLayout &page = m_pages.last();
+        page.bands << Placed{b, m_y, day, alloc, project};
+        m_y += b->height;
+        if (k == BandKind::Day)
+            page.days << day;
+        else if (k == BandKind::Allocation)
+            page.allocs << qMakePair(day, alloc);
+    }
+
+    void flow(BandKind k, bool columnHeader, int day = -1, int alloc = -1, int project = -1)
+    {
+        const ReportBand *b = m_t.band(k);
+        if (!b)
+            return;
+        // A band taller than a whole page is placed anyway rather than looping.
+        if (m_y + b->height > m_limit + kEps && m_y > m_fresh + kEps)
+            breakPage(columnHeader);
+        place(k, day, alloc, project);
+    }
+
+    const ReportTemplate &m_t;
+    const ReportData &m_d;
+    QList<PageLayout> m_pages;
+    double m_y = 0;
+    double m_limit = 0;
+    double m_fresh = 0;
+};
+
+bool persianDigits(const ReportTemplate &t, const ReportItem &item)
+{
+    return item.digits == ItemDigits::Persian || (item.digits == ItemDigits::Inherit && t.persianDigits);
+}
+
+}
+
+QFont reportFont(const ReportTemplate &report, const ReportItem &item)
+{
+    QFont font;
+    const QString family = item.fontFamily.isEmpty() ? report.fontFamily : item.fontFamily;
+    font.setFamilies({family, QStringLiteral("Noto Naskh Arabic"), QStringLiteral("Noto Sans Arabic"),
+                      QStringLiteral("Noto Sans")});
+    font.setPointSizeF(item.fontSize > 0 ? item.fontSize : report.fontSize);
+    font.setBold(item.bold);
+    return font;
+}
+
+ReportEngine::ReportEngine(const ReportTemplate &report, const ReportData &data) : m_report(report), m_data(data) {}
+
+QList<RenderedPage> ReportEngine::render() const
+{
+    const QList<PageLayout> layout = Layouter(m_report, m_data).run();
+    const ReportTemplate &t = m_report;
+    QHash<const ReportItem *, ReportExpr::Parsed> parsed;
+    for (const ReportBand &band : t.bands)
+        for (const ReportItem &item : band.items)
+            if (item.kind == ItemKind::Text) {
+                // Checked when the template was read; a template edited since is checked here.
+                try {
+                    parsed.insert(&item, ReportExpr::parse(item.text));
+                } catch (const ReportExpr::Error &e) {
+                    throw TemplateError(t.name, item.line, item.name.isEmpty() ? e.detail : item.name + QStringLiteral(": ") + e.detail);
+                }
+            }
+
+    QList<int> allDays;
+    QList<QPair<int, int>> allAllocs;
+    for (int i = 0; i < m_data.days.size(); ++i) {
+        allDays << i;
+        for (int a = 0; a < m_data.days.at(i).allocations.size(); ++a)
+            allAllocs << qMakePair(i, a);
+    }
+
+    const double W = t.contentWidth();
+    const double L = t.margins.left();
+    auto mirrorX = [&](double x) { return t.rightToLeft ? L + W - x : L + x; };
+
+    QList<RenderedPage> pages;
+    for (int p = 0; p < layout.size(); ++p) {
+        const PageLayout &pl = layout.at(p);
+        RenderedPage page;
+        for (const Placed &placed : pl.bands) {
+            ReportExpr::Context ctx;
+            ctx.data = &m_data;
+            ctx.page = p + 1;
+            ctx.pages = int(layout.size());
+            ctx.day = placed.day;
+            ctx.alloc = placed.alloc;
+            ctx.project = placed.project;
+            switch (placed.band->kind) {
+            case BandKind::Day:
+            case BandKind::Allocation:
+            case BandKind::DayFooter:
+                ctx.scopeDays = {placed.day};
+                for (int a = 0; a < m_data.days.at(placed.day).allocations.size(); ++a)
+                    ctx.scopeAllocs << qMakePair(placed.day, a);
+                break;
+            case BandKind::PageHeader:
+            case BandKind::ColumnHeader:
+            case BandKind::PageFooter:
+                ctx.scopeDays = pl.days;
+                ctx.scopeAllocs = pl.allocs;
+                // The person and month of a page are those of its first day.
+                ctx.day = !pl.days.isEmpty() ? pl.days.first() : (m_data.days.isEmpty() ? -1 : 0);
+                break;
+            default:
+                ctx.scopeDays = allDays;
+                ctx.scopeAllocs = allAllocs;
+                if (ctx.day < 0 && !m_data.days.isEmpty())
+                    ctx.day = 0;
+                break;
+            }
+            const double top = t.margins.top() + placed.y;
+            for (const ReportItem &item : placed.band->items) {
+                RenderedItem r;
+                r.item = &item;
+                r.band = placed.band->kind;
+                const QRectF g = item.geometry;
+                const double x1 = mirrorX(g.left());
+                const double x2 = mirrorX(g.left() + g.width());
+                r.rect = QRectF(QPointF(qMin(x1, x2), top + g.top()), QSizeF(qAbs(g.width()), g.height())).normalized();
+                r.line = QLineF(x1, top + g.top(), x2, top + g.top() + g.height());
+                if (item.kind == ItemKind::Text) {
+                    r.text = ReportExpr::render(parsed.value(&item), ctx, item.format, persianDigits(t, item));
+                }
+                page.items << r;
+            }
+        }
+        pages << page;
+    }
+    return pages;
+}
+
+void ReportEngine::paintPage(QPainter &painter, const RenderedPage &page) const
+{
+    const ReportTemplate &t = m_report;
+    const QSizeF paper = t.paperSize();
+    const double sx = painter.device()->width() / paper.width();
+    const double sy = painter.device()->height() / paper.height();
+    auto toDev = [&](const QRectF &mm) { return QRectF(mm.x() * sx, mm.y() * sy, mm.width() * sx, mm.height() * sy); };
+    const QColor ink(Qt::black);
+
+    for (const RenderedItem &r : page.items) {
+        const ReportItem &item = *r.item;
+        const QRectF dev = toDev(r.rect);
+        QPen pen(ink);
+        pen.setWidthF(qMax(item.lineWidth * sx, 0.5));
+        pen.setCapStyle(Qt::FlatCap);
+        switch (item.kind) {
+        case ItemKind::Line:
+            painter.setPen(pen);
+            painter.drawLine(QLineF(r.line.x1() * sx, r.line.y1() * sy, r.line.x2() * sx, r.line.y2() * sy));
+            continue;
+        case ItemKind::Rect:
+            painter.setPen(item.lineWidth > 0 ? pen : QPen(Qt::NoPen));
+            painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
+            painter.drawRect(dev);
+            painter.setBrush(Qt::NoBrush);
+            continue;
+        case ItemKind::Image: {
+            QImage image = QImage::fromData(item.image);
+            if (!image.isNull()) {
+                const QSizeF fit = QSizeF(image.size()).scaled(dev.size(), Qt::KeepAspectRatio);
+                QRectF target(QPointF(), fit);
+                target.moveCenter(dev.center());
+                painter.drawImage(target, image);
+            }
+            continue;
+        }
+        case ItemKind::Text:
+            break;
+        }
+        if (item.fill.isValid())
+            painter.fillRect(dev, item.fill);
+        if (item.borders) {
+            painter.setPen(pen);
+            const bool rtl = t.rightToLeft;
+            if (item.borders & ItemBorder::Top)
+                painter.drawLine(dev.topLeft(), dev.topRight());
+            if (item.borders & ItemBorder::Bottom)
+                painter.drawLine(dev.bottomLeft(), dev.bottomRight());
+            if (item.borders & (rtl ? ItemBorder::Start : ItemBorder::End))
+                painter.drawLine(dev.topRight(), dev.bottomRight());
+            if (item.borders & (rtl ? ItemBorder::End : ItemBorder::Start))
+                painter.drawLine(dev.topLeft(), dev.bottomLeft());
+        }
+        if (r.text.isEmpty())
+            continue;
+        // A small inner margin keeps text off the borders.
+        const double pad = 0.8 * sx;
+        const QRectF box = dev.adjusted(pad, 0, -pad, 0);
+        QFont font = reportFont(t, item);
+        painter.setFont(font);
+        if (!item.wrap) {
+            // Shrink rather than cut off a text wider than its box.
+            const double width = QFontMetricsF(font, painter.device()).horizontalAdvance(r.text);
+            if (width > box.width() && width > 0) {
+                font.setPointSizeF(qMax(font.pointSizeF() * box.width() / width, font.pointSizeF() * 0.5));
+                painter.setFont(font);
+            }
+        }
+        Qt::Alignment align = Qt::AlignVCenter | Qt::AlignAbsolute;
+        switch (item.align) {
+        case ItemAlign::Start: align |= t.rightToLeft ? Qt::AlignRight : Qt::AlignLeft; break;
+        case ItemAlign::End: align |= t.rightToLeft ? Qt::AlignLeft : Qt::AlignRight; break;
+        case ItemAlign::Centre: align |= Qt::AlignHCenter; break;
+        }
+        QTextOption option(align);
+        option.setTextDirection(t.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        option.setWrapMode(item.wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+        painter.setPen(ink);
+        painter.drawText(box, r.text, option);
+    }
+}
+
+bool ReportEngine::print(QPagedPaintDevice *device) const
+{
+    const QSizeF size = m_report.pageSize;
+    device->setPageLayout(QPageLayout(QPageSize(size, QPageSize::Millimeter), m_report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    return paint(device, render());
+}
+
+bool ReportEngine::paint(QPagedPaintDevice *device, const QList<RenderedPage> &pages) const
+{
+    QPainter painter;
+    if (!painter.begin(device))
+        return false;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            device->newPage();
+        paintPage(painter, pages.at(i));
+    }
+    return painter.end();
+}
+
+bool ReportEngine::writePdf(const QString &fileName, QString *error) const
+{
+    QPdfWriter writer(fileName);
+    writer.setResolution(600);
+    writer.setCreator(QStringLiteral("dorv"));
+    writer.setTitle(m_report.name);
+    if (!print(&writer)) {
+        if (error)
+            *error = QStringLiteral("PDF file %1 could not be written").arg(fileName);
+        return false;
+    }
+    return true;
+}

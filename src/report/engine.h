@@ -1,0 +1,63 @@
+#pragma once
+// The banded report engine. Widget-free: it lays a template out over the data
+// (first pass: which band goes where on which page, so {pages} is known), then
+// evaluates every text and paints the pages on any QPagedPaintDevice (PDF
+// writer, printer, preview).
+
+#include "enginedata.h"
+#include "template.h"
+
+#include <QLineF>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+class QPagedPaintDevice;
+class QPainter;
+
+// One item as it lands on a page: page coordinates in mm from the paper's
+// top-left corner, the text with every expression evaluated.
+struct RenderedItem {
+    const ReportItem *item = nullptr;
+    BandKind band = BandKind::Day;
+    QRectF rect;    // mm
+    QLineF line;    // mm, line items
+    QString text;   // text items, digits as printed
+};
+
+struct RenderedPage {
+    QList<RenderedItem> items;
+};
+
+class ReportEngine {
+public:
+    // The template and data must outlive the engine and its rendered pages.
+    ReportEngine(const ReportTemplate &report, const ReportData &data);
+
+    // Both passes without painting: the pages with their evaluated texts.
+    // Throws TemplateError for a text that is not a valid expression.
+    QList<RenderedPage> render() const;
+
+    // Sets the device's page to the template's paper and paints every page.
+    // Returns false when the device could not be painted on.
+    bool print(QPagedPaintDevice *device) const;
+    // Paints rendered pages on a device whose page is already set (a printer
+    // the user configured in the preview); scales to its paper.
+    bool paint(QPagedPaintDevice *device, const QList<RenderedPage> &pages) const;
+    // Paints one rendered page on a painter whose device has the template's
+    // paper; used by print and by previews that draw pages themselves.
+    void paintPage(QPainter &painter, const RenderedPage &page) const;
+
+    // Renders to a PDF file. Returns false (with the reason in *error) when the
+    // file cannot be written.
+    bool writePdf(const QString &fileName, QString *error = nullptr) const;
+
+private:
+    const ReportTemplate &m_report;
+    const ReportData &m_data;
+};
+
+// The font an item prints in: its own family, else the template's, with the
+// Persian faces of the machine as fallbacks.
+class QFont;
+QFont reportFont(const ReportTemplate &report, const ReportItem &item);

@@ -1,0 +1,393 @@
+#include "template.h"
+#include "engineexpr.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+bool ReportItem::operator==(const ReportItem &o) const
+{
+    return kind == o.kind && name == o.name && geometry == o.geometry && text == o.text &&
+           fontFamily == o.fontFamily && qFuzzyCompare(fontSize + 1, o.fontSize + 1) && bold == o.bold &&
+           borders == o.borders && qFuzzyCompare(lineWidth, o.lineWidth) && align == o.align && wrap == o.wrap &&
+           format == o.format && digits == o.digits && fill == o.fill && image == o.image;
+}
+
+bool ReportTemplate::operator==(const ReportTemplate &o) const
+{
+    return version == o.version && name == o.name && pageSize == o.pageSize && landscape == o.landscape &&
+           margins == o.margins && rightToLeft == o.rightToLeft && fontFamily == o.fontFamily &&
+           qFuzzyCompare(fontSize, o.fontSize) && persianDigits == o.persianDigits && bands == o.bands;
+}
+
+const ReportBand *ReportTemplate::band(BandKind kind) const
+{
+    for (const ReportBand &b : bands)
+        if (b.kind == kind)
+            return &b;
+    return nullptr;
+}
+
+ReportBand *ReportTemplate::band(BandKind kind)
+{
+    for (ReportBand &b : bands)
+        if (b.kind == kind)
+            return &b;
+    return nullptr;
+}
+
+QSizeF ReportTemplate::paperSize() const { return landscape ? pageSize.transposed() : pageSize; }
+double ReportTemplate::contentWidth() const { return paperSize().width() - margins.left() - margins.right(); }
+double ReportTemplate::contentHeight() const { return paperSize().height() - margins.top() - margins.bottom(); }
+
+namespace {
+const char *const kBandNames[kBandKindCount] = {"title",     "pageHeader",    "columnHeader", "day",     "allocation",
+                                                "dayFooter", "projectHeader", "project",      "summary", "pageFooter"};
+const char *const kItemNames[] = {"text", "line", "rect", "image"};
+const char *const kAlignNames[] = {"start", "centre", "end"};
+
+struct PageSizeName {
+    const char *name;
+    QSizeF size;
+};
+const PageSizeName kPageSizes[] = {{"A4", {210, 297}}, {"A5", {148, 210}}, {"A3", {297, 420}},
+                                   {"Letter", {215.9, 279.4}}, {"Legal", {215.9, 355.6}}};
+}
+
+QString bandKindName(BandKind kind) { return QString::fromLatin1(kBandNames[int(kind)]); }
+QString itemKindName(ItemKind kind) { return QString::fromLatin1(kItemNames[int(kind)]); }
+
+namespace {
+QString composeMessage(const QString &file, int line, const QString &detail)
+{
+    // Shown as it stands by the general error display.
+    return line > 0 ? QStringLiteral("الگوی گزارش %1، سطر %2: %3").arg(file).arg(line).arg(detail)
+                    : QStringLiteral("الگوی گزارش %1: %2").arg(file, detail);
+}
+}
+
+TemplateError::TemplateError(const QString &file, int line, const QString &detail)
+    : std::runtime_error(composeMessage(file, line, detail).toStdString()), m_file(file), m_line(line),
+      m_detail(detail), m_message(composeMessage(file, line, detail))
+{
+}
+
+namespace {
+
+class Reader {
+public:
+    Reader(const QByteArray &xml, const QString &file) : m_xml(xml), m_file(file) {}
+
+    ReportTemplate run()
+    {
+        ReportTemplate t;
+        t.bands.clear();
+        if (!m_xml.readNextStartElement())
+            fail(m_xml.hasError() ? m_xml.errorString() : QStringLiteral("empty file"));
+        if (m_xml.name() != QLatin1String("report"))
+            fail(QStringLiteral("the root element must be <report>, not <%1>").arg(m_xml.name()));
+        const QXmlStreamAttributes a = m_xml.attributes();
+        bool ok = false;
+        t.version = a.value(QLatin1String("version")).toInt(&ok);
+        if (!ok)
+            fail(QStringLiteral("<report> needs a version"));
+        if (t.version > ReportTemplate::kVersion)
+            fail(QStringLiteral("version %1 is newer than this program reads (%2)").arg(t.version).arg(ReportTemplate::kVersion));
+        t.name = a.value(QLatin1String("name")).toString();
+        if (a.hasAttribute(QLatin1String("font")))
+            t.fontFamily = a.value(QLatin1String("font")).toString();
+        if (a.hasAttribute(QLatin1String("font-size")))
+            t.fontSize = number(a, "font-size", 1, 200);
+        t.persianDigits = a.value(QLatin1String("digits")) != QLatin1String("latin");
+        int lastBand = -1;
+        while (m_xml.readNextStartElement()) {
+            if (m_xml.name() == QLatin1String("page")) {
+                readPage(t);
+            } else if (m_xml.name() == QLatin1String("band")) {
+                ReportBand band = readBand();
+                if (int(band.kind) <= lastBand)
+                    failAt(band.line, QStringLiteral("band \"%1\" is out of order or repeated").arg(bandKindName(band.kind)));
+                lastBand = int(band.kind);
+                t.bands << band;
+            } else {
+                fail(QStringLiteral("unknown element <%1>").arg(m_xml.name()));
+            }
+        }
+        if (m_xml.hasError())
+            fail(m_xml.errorString());
+        return t;
+    }
+
+private:
+    [[noreturn]] void fail(const QString &detail) { throw TemplateError(m_file, int(m_xml.lineNumber()), detail); }
+    [[noreturn]] void failAt(int line, const QString &detail) { throw TemplateError(m_file, line, detail); }
+
+    double number(const QXmlStreamAttributes &a, const char *name, double min, double max, double fallback = 0)
+    {
+        const QLatin1String key(name);
+        if (!a.hasAttribute(key))
+            return fallback;
+        bool ok = false;
+        const double v = a.value(key).toDouble(&ok);
+        if (!ok || v < min || v > max)
+            fail(QStringLiteral("attribute %1=\"%2\" is not a number from %3 to %4")
+                     .arg(QString::fromLatin1(name), a.value(key).toString())
+                     .arg(min)
+                     .arg(max));
+        return v;
+    }
+
+    void readPage(ReportTemplate &t)
+    {
+        const QXmlStreamAttributes a = m_xml.attributes();
+        const QString size = a.value(QLatin1String("size")).toString();
+        if (!size.isEmpty()) {
+            bool found = false;
+            for (const PageSizeName &p : kPageSizes)
+                if (size.compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0) {
+                    t.pageSize = p.size;
+                    found = true;
+                }
+            if (!found)
+                fail(QStringLiteral("unknown page size \"%1\"").arg(size));
+        }
+        if (a.hasAttribute(QLatin1String("width")) || a.hasAttribute(QLatin1String("height")))
+            t.pageSize = QSizeF(number(a, "width", 50, 2000, t.pageSize.width()), number(a, "height", 50, 2000, t.pageSize.height()));
+        const QString orientation = a.value(QLatin1String("orientation")).toString();
+        if (orientation != QLatin1String("landscape") && orientation != QLatin1String("portrait") && !orientation.isEmpty())
+            fail(QStringLiteral("orientation must be portrait or landscape"));
+        t.landscape = orientation == QLatin1String("landscape");
+        t.margins = QMarginsF(number(a, "margin-left", 0, 200, 10), number(a, "margin-top", 0, 200, 10),
+                              number(a, "margin-right", 0, 200, 10), number(a, "margin-bottom", 0, 200, 10));
+        const QString dir = a.value(QLatin1String("direction")).toString();
+        if (dir != QLatin1String("rtl") && dir != QLatin1String("ltr") && !dir.isEmpty())
+            fail(QStringLiteral("direction must be rtl or ltr"));
+        t.rightToLeft = dir != QLatin1String("ltr");
+        if (t.contentWidth() <= 0 || t.contentHeight() <= 0)
+            fail(QStringLiteral("the margins leave no room on the page"));
+        m_xml.skipCurrentElement();
+    }
+
+    ReportBand readBand()
+    {
+        ReportBand band;
+        band.line = int(m_xml.lineNumber());
+        const QXmlStreamAttributes a = m_xml.attributes();
+        const QString type = a.value(QLatin1String("type")).toString();
+        int kind = -1;
+        for (int k = 0; k < kBandKindCount; ++k)
+            if (type == QLatin1String(kBandNames[k]))
+                kind = k;
+        if (kind < 0)
+            fail(QStringLiteral("unknown band type \"%1\"").arg(type));
+        band.kind = BandKind(kind);
+        band.height = number(a, "height", 0, 2000, 5);
+        while (m_xml.readNextStartElement())
+            band.items << readItem();
+        return band;
+    }
+
+    ReportItem readItem()
+    {
+        ReportItem it;
+        it.line = int(m_xml.lineNumber());
+        int kind = -1;
+        for (int k = 0; k < 4; ++k)
+            if (m_xml.name() == QLatin1String(kItemNames[k]))
+                kind = k;
+        if (kind < 0)
+            fail(QStringLiteral("unknown item <%1>").arg(m_xml.name()));
+        it.kind = ItemKind(kind);
+        const QXmlStreamAttributes a = m_xml.attributes();
+        it.name = a.value(QLatin1String("name")).toString();
+        it.geometry = QRectF(number(a, "x", -2000, 2000), number(a, "y", -2000, 2000), number(a, "w", -2000, 2000),
+                             number(a, "h", -2000, 2000));
+        it.fontFamily = a.value(QLatin1String("font")).toString();
+        it.fontSize = number(a, "font-size", 0, 200);
+        it.bold = a.value(QLatin1String("bold")) == QLatin1String("true");
+        it.wrap = a.value(QLatin1String("wrap")) == QLatin1String("true");
+        it.lineWidth = number(a, "line-width", 0, 20, 0.2);
+        const QString align = a.value(QLatin1String("align")).toString();
+        if (!align.isEmpty()) {
+            int found = -1;
+            for (int k = 0; k < 3; ++k)
+                if (align == QLatin1String(kAlignNames[k]))
+                    found = k;
+            if (found < 0)
+                fail(QStringLiteral("align must be start, centre or end, not \"%1\"").arg(align));
+            it.align = ItemAlign(found);
+        }
+        const QString borders = a.value(QLatin1String("border")).toString();
+        for (const QString &b : borders.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString w = b.trimmed();
+            if (w == QLatin1String("all")) it.borders |= ItemBorder::All;
+            else if (w == QLatin1String("start")) it.borders |= ItemBorder::Start;
+            else if (w == QLatin1String("end")) it.borders |= ItemBorder::End;
+            else if (w == QLatin1String("top")) it.borders |= ItemBorder::Top;
+            else if (w == QLatin1String("bottom")) it.borders |= ItemBorder::Bottom;
+            else if (w != QLatin1String("none")) fail(QStringLiteral("unknown border \"%1\"").arg(w));
+        }
+        it.format = a.value(QLatin1String("format")).toString();
+        if (!it.format.isEmpty() && it.format != QLatin1String("number") && it.format != QLatin1String("duration") &&
+            it.format != QLatin1String("date"))
+            fail(QStringLiteral("unknown format \"%1\"").arg(it.format));
+        const QString digits = a.value(QLatin1String("digits")).toString();
+        if (digits == QLatin1String("persian")) it.digits = ItemDigits::Persian;
+        else if (digits == QLatin1String("latin")) it.digits = ItemDigits::Latin;
+        else if (!digits.isEmpty()) fail(QStringLiteral("digits must be persian or latin"));
+        if (a.hasAttribute(QLatin1String("fill"))) {
+            it.fill = QColor(a.value(QLatin1String("fill")).toString());
+            if (!it.fill.isValid())
+                fail(QStringLiteral("unknown colour \"%1\"").arg(a.value(QLatin1String("fill"))));
+        }
+        const QString body = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+        if (m_xml.hasError())
+            fail(m_xml.errorString());
+        if (it.kind == ItemKind::Text)
+            it.text = body;
+        else if (it.kind == ItemKind::Image)
+            it.image = QByteArray::fromBase64(body.trimmed().toLatin1());
+        return it;
+    }
+
+    QXmlStreamReader m_xml;
+    QString m_file;
+};
+
+QString numberText(double v) { return QString::number(v, 'g', 10); }
+
+}
+
+namespace TemplateIO {
+
+ReportTemplate parse(const QByteArray &xml, const QString &fileName)
+{
+    ReportTemplate t = Reader(xml, fileName).run();
+    validate(t, fileName);
+    return t;
+}
+
+ReportTemplate read(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TemplateError(fileName, 0, QStringLiteral("فایل باز نشد: %1").arg(file.errorString()));
+    return parse(file.readAll(), fileName);
+}
+
+void validate(const ReportTemplate &report, const QString &fileName)
+{
+    for (const ReportBand &band : report.bands)
+        for (const ReportItem &item : band.items) {
+            if (item.kind != ItemKind::Text)
+                continue;
+            try {
+                ReportExpr::parse(item.text);
+            } catch (const ReportExpr::Error &e) {
+                throw TemplateError(fileName, item.line,
+                                    item.name.isEmpty() ? e.detail : QStringLiteral("%1: %2").arg(item.name, e.detail));
+            }
+        }
+}
+
+QByteArray write(const ReportTemplate &t)
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(2);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("report"));
+    w.writeAttribute(QStringLiteral("version"), QString::number(t.version));
+    if (!t.name.isEmpty())
+        w.writeAttribute(QStringLiteral("name"), t.name);
+    w.writeAttribute(QStringLiteral("font"), t.fontFamily);
+    w.writeAttribute(QStringLiteral("font-size"), numberText(t.fontSize));
+    w.writeAttribute(QStringLiteral("digits"), t.persianDigits ? QStringLiteral("persian") : QStringLiteral("latin"));
+
+    w.writeStartElement(QStringLiteral("page"));
+    QString sizeName;
+    for (const PageSizeName &p : kPageSizes)
+        if (qFuzzyCompare(p.size.width(), t.pageSize.width()) && qFuzzyCompare(p.size.height(), t.pageSize.height()))
+            sizeName = QString::fromLatin1(p.name);
+    if (!sizeName.isEmpty()) {
+        w.writeAttribute(QStringLiteral("size"), sizeName);
+    } else {
+        w.writeAttribute(QStringLiteral("width"), numberText(t.pageSize.width()));
+        w.writeAttribute(QStringLiteral("height"), numberText(t.pageSize.height()));
+    }
+    w.writeAttribute(QStringLiteral("orientation"), t.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+    w.writeAttribute(QStringLiteral("margin-left"), numberText(t.margins.left()));
+    w.writeAttribute(QStringLiteral("margin-top"), numberText(t.margins.top()));
+    w.writeAttribute(QStringLiteral("margin-right"), numberText(t.margins.right()));
+    w.writeAttribute(QStringLiteral("margin-bottom"), numberText(t.margins.bottom()));
+    w.writeAttribute(QStringLiteral("direction"), t.rightToLeft ? QStringLiteral("rtl") : QStringLiteral("ltr"));
+    w.writeEndElement();
+
+    for (const ReportBand &band : t.bands) {
+        w.writeStartElement(QStringLiteral("band"));
+        w.writeAttribute(QStringLiteral("type"), bandKindName(band.kind));
+        w.writeAttribute(QStringLiteral("height"), numberText(band.height));
+        for (const ReportItem &it : band.items) {
+            w.writeStartElement(itemKindName(it.kind));
+            if (!it.name.isEmpty())
+                w.writeAttribute(QStringLiteral("name"), it.name);
+            w.writeAttribute(QStringLiteral("x"), numberText(it.geometry.x()));
+            w.writeAttribute(QStringLiteral("y"), numberText(it.geometry.y()));
+            w.writeAttribute(QStringLiteral("w"), numberText(it.geometry.width()));
+            w.writeAttribute(QStringLiteral("h"), numberText(it.geometry.height()));
+            if (!it.fontFamily.isEmpty())
+                w.writeAttribute(QStringLiteral("font"), it.fontFamily);
+            if (it.fontSize > 0)
+                w.writeAttribute(QStringLiteral("font-size"), numberText(it.fontSize));
+            if (it.bold)
+                w.writeAttribute(QStringLiteral("bold"), QStringLiteral("true"));
+            if (it.wrap)
+                w.writeAttribute(QStringLiteral("wrap"), QStringLiteral("true"));
+            if (!qFuzzyCompare(it.lineWidth, 0.2))
+                w.writeAttribute(QStringLiteral("line-width"), numberText(it.lineWidth));
+            if (it.align != ItemAlign::Start)
+                w.writeAttribute(QStringLiteral("align"), QString::fromLatin1(kAlignNames[int(it.align)]));
+            if (it.borders) {
+                QStringList b;
+                if (it.borders == ItemBorder::All) b << QStringLiteral("all");
+                else {
+                    if (it.borders & ItemBorder::Start) b << QStringLiteral("start");
+                    if (it.borders & ItemBorder::Top) b << QStringLiteral("top");
+                    if (it.borders & ItemBorder::End) b << QStringLiteral("end");
+                    if (it.borders & ItemBorder::Bottom) b << QStringLiteral("bottom");
+                }
+                w.writeAttribute(QStringLiteral("border"), b.join(QLatin1Char(',')));
+            }
+            if (!it.format.isEmpty())
+                w.writeAttribute(QStringLiteral("format"), it.format);
+            if (it.digits != ItemDigits::Inherit)
+                w.writeAttribute(QStringLiteral("digits"), it.digits == ItemDigits::Persian ? QStringLiteral("persian") : QStringLiteral("latin"));
+            if (it.fill.isValid())
+                w.writeAttribute(QStringLiteral("fill"), it.fill.name(it.fill.alpha() < 255 ? QColor::HexArgb : QColor::HexRgb));
+            if (it.kind == ItemKind::Text)
+                w.writeCharacters(it.text);
+            else if (it.kind == ItemKind::Image)
+                w.writeCharacters(QString::fromLatin1(it.image.toBase64()));
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    return out;
+}
+
+void save(const ReportTemplate &report, const QString &fileName)
+{
+    // A template naming a field that does not exist is refused before the file is touched.
+    // Lines refer to the template as it was read (0 for items added since).
+    validate(report, fileName);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(write(report)) < 0 || !file.commit())
+        throw TemplateError(fileName, 0, QStringLiteral("فایل نوشته نشد: %1").arg(file.errorString()));
+}
+
+}

@@ -1,0 +1,1119 @@
+#include "designer.h"
+
+#include "common/ui/messages.h"
+#include "preview.h"
+#include "report/engine.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QDragEnterEvent>
+#include <QFormLayout>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolBar>
+#include <QUndoStack>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+constexpr double kCaption = 5.0; // mm of the strip that names a band
+
+QString bandCaption(BandKind kind)
+{
+    switch (kind) {
+    case BandKind::Title: return QStringLiteral("عنوان گزارش");
+    case BandKind::PageHeader: return QStringLiteral("سر صفحه");
+    case BandKind::ColumnHeader: return QStringLiteral("سر ستون‌ها");
+    case BandKind::Day: return QStringLiteral("روز (plCashDaryaft)");
+    case BandKind::Allocation: return QStringLiteral("تخصیص‌های روز (plCashDaryaft1)");
+    case BandKind::DayFooter: return QStringLiteral("پایان روز");
+    case BandKind::ProjectHeader: return QStringLiteral("سر فهرست پروژه‌ها");
+    case BandKind::Project: return QStringLiteral("پروژه‌های ماه (BDEPipeline2)");
+    case BandKind::Summary: return QStringLiteral("جمع‌بندی");
+    case BandKind::PageFooter: return QStringLiteral("پا صفحه");
+    }
+    return QString();
+}
+
+const char *const kFormats[] = {"", "number", "duration", "date"};
+
+const std::pair<const char *, QSizeF> kPapers[] = {{"A4", {210, 297}}, {"A5", {148, 210}}, {"A3", {297, 420}},
+                                                   {"Letter", {215.9, 279.4}}, {"Legal", {215.9, 355.6}}};
+}
+
+// One undoable step: the whole template before and after. Templates are small,
+// and a snapshot cannot get out of step with the canvas.
+class TemplateSnapshotCommand : public QUndoCommand {
+public:
+    TemplateSnapshotCommand(TfrmReportDesigner *designer, ReportTemplate before, ReportTemplate after,
+                            const QString &text, int mergeId)
+        : QUndoCommand(text), m_designer(designer), m_before(std::move(before)), m_after(std::move(after)), m_id(mergeId)
+    {
+    }
+    void redo() override { m_designer->applyTemplate(m_after); }
+    void undo() override { m_designer->applyTemplate(m_before); }
+    int id() const override { return m_id; }
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        // Arrow-key steps on the same item become one step.
+        m_after = static_cast<const TemplateSnapshotCommand *>(other)->m_after;
+        return true;
+    }
+
+private:
+    TfrmReportDesigner *m_designer;
+    ReportTemplate m_before;
+    ReportTemplate m_after;
+    int m_id;
+};
+
+// A band's caption strip: clicking it selects the band.
+class BandCaptionItem : public QGraphicsRectItem {
+public:
+    BandCaptionItem(TfrmReportDesigner *designer, int band, const QRectF &rect)
+        : QGraphicsRectItem(rect), m_designer(designer), m_band(band)
+    {
+    }
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override
+    {
+        m_designer->select({m_band, -1});
+        event->accept();
+    }
+
+private:
+    TfrmReportDesigner *m_designer;
+    int m_band;
+};
+
+// One template item on the canvas.
+class DesignerItem : public QGraphicsRectItem {
+public:
+    DesignerItem(TfrmReportDesigner *designer, int band, int index)
+        : m_designer(designer), m_band(band), m_index(index)
+    {
+        setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges);
+        setAcceptHoverEvents(true);
+    }
+    int band() const { return m_band; }
+    int index() const { return m_index; }
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        const ReportTemplate &t = m_designer->editedTemplate();
+        const ReportItem &item = t.bands.at(m_band).items.at(m_index);
+        const QRectF r = rect();
+        const bool selected = m_designer->selection() == DesignerSelection{m_band, m_index};
+        if (item.fill.isValid())
+            painter->fillRect(r, item.fill);
+        switch (item.kind) {
+        case ItemKind::Line: {
+            painter->setPen(QPen(Qt::black, qMax(1.0, item.lineWidth * TfrmReportDesigner::kScale)));
+            // Lines run from the start edge; on a right-to-left report that is the right.
+            const double y1 = r.top(), y2 = r.top() + item.geometry.height() * TfrmReportDesigner::kScale;
+            painter->drawLine(t.rightToLeft ? QLineF(r.right(), y1, r.left(), y2) : QLineF(r.left(), y1, r.right(), y2));
+            break;
+        }
+        case ItemKind::Rect:
+            painter->setPen(QPen(Qt::black, qMax(1.0, item.lineWidth * TfrmReportDesigner::kScale)));
+            painter->drawRect(r);
+            break;
+        case ItemKind::Image: {
+            const QImage image = QImage::fromData(item.image);
+            if (!image.isNull())
+                painter->drawImage(r, image);
+            break;
+        }
+        case ItemKind::Text: {
+            if (item.borders) {
+                painter->setPen(QPen(Qt::black, 1));
+                const bool rtl = t.rightToLeft;
+                if (item.borders & ItemBorder::Top) painter->drawLine(r.topLeft(), r.topRight());
+                if (item.borders & ItemBorder::Bottom) painter->drawLine(r.bottomLeft(), r.bottomRight());
+                if (item.borders & (rtl ? ItemBorder::Start : ItemBorder::End)) painter->drawLine(r.topRight(), r.bottomRight());
+                if (item.borders & (rtl ? ItemBorder::End : ItemBorder::Start)) painter->drawLine(r.topLeft(), r.bottomLeft());
+            }
+            QFont font = reportFont(t, item);
+            // Points to canvas pixels: 1 pt = 0.3528 mm.
+            font.setPixelSize(qMax(1, int(std::lround(font.pointSizeF() * 0.3528 * TfrmReportDesigner::kScale))));
+            painter->setFont(font);
+            painter->setPen(item.text.contains(QLatin1Char('{')) ? QColor(0, 70, 160) : QColor(Qt::black));
+            Qt::Alignment align = Qt::AlignVCenter | Qt::AlignAbsolute;
+            if (item.align == ItemAlign::Centre) align |= Qt::AlignHCenter;
+            else if ((item.align == ItemAlign::Start) == t.rightToLeft) align |= Qt::AlignRight;
+            else align |= Qt::AlignLeft;
+            QTextOption option(align);
+            option.setTextDirection(t.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+            option.setWrapMode(item.wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+            painter->save();
+            painter->setClipRect(r);
+            // A plain field shows as its name; longer expressions as written.
+            static const QRegularExpression field(QStringLiteral("\\{\\s*[A-Za-z0-9_]+\\.([A-Za-z0-9_]+)\\s*\\}"));
+            QString shown = item.text;
+            shown.replace(field, QStringLiteral("[\\1]"));
+            painter->drawText(r.adjusted(2, 0, -2, 0), shown, option);
+            painter->restore();
+            break;
+        }
+        }
+        painter->setPen(QPen(selected ? QColor(220, 0, 0) : QColor(150, 150, 150), selected ? 2 : 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(r);
+        if (selected) {
+            painter->fillRect(grip(), QColor(220, 0, 0));
+        }
+    }
+
+protected:
+    // The resize grip sits at the bottom corner of the end edge.
+    QRectF grip() const
+    {
+        const QRectF r = rect();
+        const bool rtl = m_designer->editedTemplate().rightToLeft;
+        return QRectF(rtl ? r.left() : r.right() - 6, r.bottom() - 6, 6, 6);
+    }
+
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override
+    {
+        if (change == ItemPositionChange && !m_resizing) {
+            // The 1 mm grid, measured like the template from the band's corner.
+            const double k = TfrmReportDesigner::kScale;
+            QPointF p = value.toPointF();
+            const double bandTop = m_designer->bandSceneRect(m_band).top();
+            const double width = m_designer->bandSceneRect(m_band).right();
+            const double right = width - (p.x() + rect().width());
+            p.setX(width - rect().width() - std::round(right / k) * k);
+            p.setY(bandTop + std::round((p.y() - bandTop) / k) * k);
+            return p;
+        }
+        return QGraphicsRectItem::itemChange(change, value);
+    }
+
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override
+    {
+        m_designer->select({m_band, m_index});
+        m_pressPos = pos();
+        m_pressRect = rect();
+        m_resizing = grip().adjusted(-3, -3, 3, 3).contains(event->pos());
+        m_pressMouse = event->scenePos();
+        if (!m_resizing)
+            QGraphicsRectItem::mousePressEvent(event);
+        else
+            event->accept();
+    }
+
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override
+    {
+        if (!m_resizing) {
+            QGraphicsRectItem::mouseMoveEvent(event);
+            return;
+        }
+        const double k = TfrmReportDesigner::kScale;
+        const QPointF d = event->scenePos() - m_pressMouse;
+        const bool rtl = m_designer->editedTemplate().rightToLeft;
+        const double w = qMax(k, std::round((m_pressRect.width() + (rtl ? -d.x() : d.x())) / k) * k);
+        const double h = qMax(k, std::round((m_pressRect.height() + d.y()) / k) * k);
+        prepareGeometryChange();
+        if (rtl)
+            setPos(m_pressPos.x() + m_pressRect.width() - w, m_pressPos.y());
+        setRect(0, 0, w, h);
+    }
+
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override
+    {
+        const bool resizing = m_resizing;
+        m_resizing = false;
+        if (!resizing)
+            QGraphicsRectItem::mouseReleaseEvent(event);
+        if (pos() == m_pressPos && rect() == m_pressRect)
+            return;
+        const double k = TfrmReportDesigner::kScale;
+        const QRectF band = m_designer->bandSceneRect(m_band);
+        const double wMm = rect().width() / k, hMm = rect().height() / k;
+        const bool rtl = m_designer->editedTemplate().rightToLeft;
+        const double xMm = rtl ? (band.right() - pos().x()) / k - wMm : (pos().x() - band.left()) / k;
+        const double yMm = (pos().y() - band.top()) / k;
+        m_designer->setItemGeometry(m_band, m_index,
+                                    QRectF(TfrmReportDesigner::snap(xMm), TfrmReportDesigner::snap(yMm),
+                                           TfrmReportDesigner::snap(wMm), TfrmReportDesigner::snap(hMm)),
+                                    resizing ? QStringLiteral("تغییر اندازه") : QStringLiteral("جابه‌جایی"));
+    }
+
+private:
+    TfrmReportDesigner *m_designer;
+    int m_band;
+    int m_index;
+    bool m_resizing = false;
+    QPointF m_pressPos;
+    QRectF m_pressRect;
+    QPointF m_pressMouse;
+};
+
+// ---------------------------------------------------------------- field tree
+
+DesignerFieldTree::DesignerFieldTree(QWidget *parent) : QTreeWidget(parent)
+{
+    setObjectName(QStringLiteral("FieldTree"));
+    setHeaderLabel(QStringLiteral("داده‌ها"));
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    for (const ReportSources::Info &source : ReportSources::all()) {
+        auto *top = new QTreeWidgetItem(this, {source.displayName});
+        top->setToolTip(0, source.name);
+        top->setFlags(Qt::ItemIsEnabled);
+        for (const QString &field : source.fields) {
+            auto *leaf = new QTreeWidgetItem(top, {field});
+            leaf->setData(0, Qt::UserRole, source.name + QLatin1Char('.') + field);
+            leaf->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+        }
+    }
+    auto *page = new QTreeWidgetItem(this, {QStringLiteral("صفحه")});
+    page->setFlags(Qt::ItemIsEnabled);
+    for (const char *name : {"page", "pages"}) {
+        auto *leaf = new QTreeWidgetItem(page, {QString::fromLatin1(name)});
+        leaf->setData(0, Qt::UserRole, QString::fromLatin1(name));
+        leaf->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+    }
+}
+
+QMimeData *DesignerFieldTree::mimeData(const QList<QTreeWidgetItem *> &items) const
+{
+    for (QTreeWidgetItem *item : items) {
+        const QString expression = item->data(0, Qt::UserRole).toString();
+        if (expression.isEmpty())
+            continue;
+        auto *mime = new QMimeData;
+        mime->setData(mimeType(), expression.toUtf8());
+        mime->setText(QLatin1Char('{') + expression + QLatin1Char('}'));
+        return mime;
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem *DesignerFieldTree::findExpression(const QString &expression) const
+{
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        for (int j = 0; j < topLevelItem(i)->childCount(); ++j)
+            if (topLevelItem(i)->child(j)->data(0, Qt::UserRole).toString() == expression)
+                return topLevelItem(i)->child(j);
+    return nullptr;
+}
+
+// -------------------------------------------------------------------- canvas
+
+DesignerCanvas::DesignerCanvas(TfrmReportDesigner *designer, QGraphicsScene *scene)
+    : QGraphicsView(scene), m_designer(designer)
+{
+    setObjectName(QStringLiteral("Canvas"));
+    setAcceptDrops(true);
+    // The scene is laid out right to left by the designer itself.
+    setLayoutDirection(Qt::LeftToRight);
+    setAlignment(Qt::AlignRight | Qt::AlignTop);
+    setBackgroundBrush(QColor(225, 225, 225));
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void DesignerCanvas::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasFormat(DesignerFieldTree::mimeType()))
+        event->acceptProposedAction();
+}
+
+void DesignerCanvas::dragMoveEvent(QDragMoveEvent *event)
+{
+    int band;
+    QPointF mm;
+    if (event->mimeData()->hasFormat(DesignerFieldTree::mimeType()) &&
+        m_designer->sceneToBand(mapToScene(event->position().toPoint()), &band, &mm))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void DesignerCanvas::dropEvent(QDropEvent *event)
+{
+    const QByteArray data = event->mimeData()->data(DesignerFieldTree::mimeType());
+    int band;
+    QPointF mm;
+    if (data.isEmpty() || !m_designer->sceneToBand(mapToScene(event->position().toPoint()), &band, &mm)) {
+        event->ignore();
+        return;
+    }
+    m_designer->addField(band, QLatin1Char('{') + QString::fromUtf8(data) + QLatin1Char('}'), mm);
+    event->acceptProposedAction();
+}
+
+void DesignerCanvas::keyPressEvent(QKeyEvent *event)
+{
+    const bool rtl = m_designer->editedTemplate().rightToLeft;
+    const bool resize = event->modifiers() & Qt::ShiftModifier;
+    // Arrows act as they look: on a right-to-left page Left moves away from the
+    // start (right) edge, and with Shift widens the item towards the left.
+    const double left = rtl ? 1 : -1;
+    switch (event->key()) {
+    case Qt::Key_Left: m_designer->nudge(left, 0, resize); break;
+    case Qt::Key_Right: m_designer->nudge(-left, 0, resize); break;
+    case Qt::Key_Up: m_designer->nudge(0, -1, resize); break;
+    case Qt::Key_Down: m_designer->nudge(0, 1, resize); break;
+    case Qt::Key_Delete: m_designer->removeSelected(); break;
+    default: QGraphicsView::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+// ------------------------------------------------------------------ designer
+
+TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName, const ReportTemplate &report,
+                                       const ReportData &data)
+    : QDialog(parent), m_fileName(fileName), m_template(report), m_data(data)
+{
+    setObjectName(QStringLiteral("ppDesigner1"));
+    setWindowTitle(QStringLiteral("طراحی گزارش - %1").arg(fileName));
+    setLayoutDirection(Qt::RightToLeft);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setSizeGripEnabled(true);
+    resize(1200, 800);
+
+    // Every band kind has its strip; absent ones are empty and 0 mm high.
+    QList<ReportBand> bands;
+    for (int k = 0; k < kBandKindCount; ++k) {
+        if (const ReportBand *b = report.band(BandKind(k))) {
+            bands << *b;
+        } else {
+            ReportBand empty;
+            empty.kind = BandKind(k);
+            empty.height = 0;
+            bands << empty;
+        }
+    }
+    m_template.bands = bands;
+
+    m_undo = new QUndoStack(this);
+    m_scene = new QGraphicsScene(this);
+    m_canvas = new DesignerCanvas(this, m_scene);
+    m_fields = new DesignerFieldTree(this);
+
+    auto *toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("DesignerTools"));
+    QAction *acSave = toolbar->addAction(QStringLiteral("ذخیره"), this, [this] { save(); });
+    acSave->setObjectName(QStringLiteral("acSave"));
+    acSave->setShortcut(QKeySequence::Save);
+    QAction *acSaveAs = toolbar->addAction(QStringLiteral("ذخیره با نام دیگر"), this, [this] { saveAs(); });
+    acSaveAs->setObjectName(QStringLiteral("acSaveAs"));
+    toolbar->addSeparator();
+    QAction *undo = m_undo->createUndoAction(this, QStringLiteral("برگشت"));
+    undo->setObjectName(QStringLiteral("acUndo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction *redo = m_undo->createRedoAction(this, QStringLiteral("انجام دوباره"));
+    redo->setObjectName(QStringLiteral("acRedo"));
+    redo->setShortcut(QKeySequence::Redo);
+    toolbar->addAction(undo);
+    toolbar->addAction(redo);
+    toolbar->addSeparator();
+    QAction *addText = toolbar->addAction(QStringLiteral("متن"), this, [this] { addItem(ItemKind::Text); });
+    addText->setObjectName(QStringLiteral("acAddText"));
+    QAction *addLine = toolbar->addAction(QStringLiteral("خط"), this, [this] { addItem(ItemKind::Line); });
+    addLine->setObjectName(QStringLiteral("acAddLine"));
+    QAction *addRect = toolbar->addAction(QStringLiteral("کادر"), this, [this] { addItem(ItemKind::Rect); });
+    addRect->setObjectName(QStringLiteral("acAddRect"));
+    QAction *addImageAction = toolbar->addAction(QStringLiteral("تصویر"), this, [this] { addImage(); });
+    addImageAction->setObjectName(QStringLiteral("acAddImage"));
+    QAction *remove = toolbar->addAction(QStringLiteral("حذف"), this, [this] { removeSelected(); });
+    remove->setObjectName(QStringLiteral("acDelete"));
+
+    // Property panel.
+    auto *props = new QWidget(this);
+    props->setObjectName(QStringLiteral("Properties"));
+    auto *form = new QFormLayout(props);
+    auto spin = [&](const char *name, double max, double step = 1) {
+        auto *s = new QDoubleSpinBox(props);
+        s->setObjectName(QString::fromLatin1(name));
+        s->setRange(name[1] == 'X' || name[1] == 'Y' ? -2000 : 0, max);
+        s->setDecimals(1);
+        s->setSingleStep(step);
+        connect(s, &QDoubleSpinBox::editingFinished, this, [this] { applyProperties(); });
+        return s;
+    };
+    m_pName = new QLineEdit(props);
+    m_pName->setObjectName(QStringLiteral("pName"));
+    m_pText = new QLineEdit(props);
+    m_pText->setObjectName(QStringLiteral("pText"));
+    m_pText->setLayoutDirection(Qt::RightToLeft);
+    for (QLineEdit *e : {m_pName, m_pText})
+        connect(e, &QLineEdit::editingFinished, this, [this] { applyProperties(); });
+    m_pX = spin("pX", 2000);
+    m_pY = spin("pY", 2000);
+    m_pW = spin("pW", 2000);
+    m_pH = spin("pH", 2000);
+    m_pFontSize = spin("pFontSize", 200, 0.5);
+    m_pBandHeight = spin("pBandHeight", 2000);
+    m_pBold = new QCheckBox(props);
+    m_pBold->setObjectName(QStringLiteral("pBold"));
+    m_pWrap = new QCheckBox(props);
+    m_pWrap->setObjectName(QStringLiteral("pWrap"));
+    for (QCheckBox *c : {m_pBold, m_pWrap})
+        connect(c, &QCheckBox::toggled, this, [this] { applyProperties(); });
+    m_pAlign = new QComboBox(props);
+    m_pAlign->setObjectName(QStringLiteral("pAlign"));
+    m_pAlign->addItems({QStringLiteral("آغاز سطر"), QStringLiteral("وسط"), QStringLiteral("پایان سطر")});
+    m_pFormat = new QComboBox(props);
+    m_pFormat->setObjectName(QStringLiteral("pFormat"));
+    m_pFormat->addItems({QStringLiteral("متن"), QStringLiteral("عدد"), QStringLiteral("ساعت:دقیقه"), QStringLiteral("تاریخ")});
+    m_pBorder = new QComboBox(props);
+    m_pBorder->setObjectName(QStringLiteral("pBorder"));
+    m_pBorder->addItems({QStringLiteral("بدون کادر"), QStringLiteral("کادر کامل"), QStringLiteral("خط زیر")});
+    m_pFont = new QComboBox(props);
+    m_pFont->setObjectName(QStringLiteral("pFont"));
+    m_pFont->addItem(QStringLiteral("قلم گزارش"), QString());
+    for (const char *family : {"Noto Naskh Arabic", "Noto Sans Arabic", "Noto Sans Arabic UI", "Noto Kufi Arabic", "Noto Sans"})
+        m_pFont->addItem(QString::fromLatin1(family), QString::fromLatin1(family));
+    m_pFill = new QComboBox(props);
+    m_pFill->setObjectName(QStringLiteral("pFill"));
+    m_pFill->addItem(QStringLiteral("بدون زمینه"), QString());
+    m_pFill->addItem(QStringLiteral("خاکستری روشن"), QStringLiteral("#eeeeee"));
+    m_pFill->addItem(QStringLiteral("خاکستری"), QStringLiteral("#d9d9d9"));
+    m_pDigits = new QComboBox(props);
+    m_pDigits->setObjectName(QStringLiteral("pDigits"));
+    m_pDigits->addItems({QStringLiteral("ارقام گزارش"), QStringLiteral("ارقام لاتین"), QStringLiteral("ارقام فارسی")});
+    for (QComboBox *c : {m_pAlign, m_pFormat, m_pBorder, m_pFont, m_pFill, m_pDigits})
+        connect(c, &QComboBox::activated, this, [this] { applyProperties(); });
+    form->addRow(QStringLiteral("نام"), m_pName);
+    form->addRow(QStringLiteral("متن"), m_pText);
+    form->addRow(QStringLiteral("فاصله از راست (mm)"), m_pX);
+    form->addRow(QStringLiteral("فاصله از بالا (mm)"), m_pY);
+    form->addRow(QStringLiteral("پهنا (mm)"), m_pW);
+    form->addRow(QStringLiteral("بلندی (mm)"), m_pH);
+    form->addRow(QStringLiteral("اندازهٔ قلم"), m_pFontSize);
+    form->addRow(QStringLiteral("پررنگ"), m_pBold);
+    form->addRow(QStringLiteral("شکستن سطر"), m_pWrap);
+    form->addRow(QStringLiteral("جای متن"), m_pAlign);
+    form->addRow(QStringLiteral("قالب"), m_pFormat);
+    form->addRow(QStringLiteral("کادر"), m_pBorder);
+    form->addRow(QStringLiteral("قلم"), m_pFont);
+    form->addRow(QStringLiteral("زمینه"), m_pFill);
+    form->addRow(QStringLiteral("ارقام"), m_pDigits);
+    form->addRow(QStringLiteral("بلندی نوار (mm)"), m_pBandHeight);
+
+    // The page: paper, orientation and margins.
+    m_pPaper = new QComboBox(props);
+    m_pPaper->setObjectName(QStringLiteral("pPaper"));
+    for (const auto &[name, size] : kPapers)
+        m_pPaper->addItem(QString::fromLatin1(name), size);
+    m_pLandscape = new QCheckBox(props);
+    m_pLandscape->setObjectName(QStringLiteral("pLandscape"));
+    auto margin = [&](const char *name) {
+        auto *s = new QDoubleSpinBox(props);
+        s->setObjectName(QString::fromLatin1(name));
+        s->setRange(0, 100);
+        s->setDecimals(1);
+        connect(s, &QDoubleSpinBox::editingFinished, this, [this] { applyPage(); });
+        return s;
+    };
+    m_pMarginRight = margin("pMarginRight");
+    m_pMarginLeft = margin("pMarginLeft");
+    m_pMarginTop = margin("pMarginTop");
+    m_pMarginBottom = margin("pMarginBottom");
+    connect(m_pPaper, &QComboBox::activated, this, [this] { applyPage(); });
+    connect(m_pLandscape, &QCheckBox::toggled, this, [this] { applyPage(); });
+    form->addRow(QStringLiteral("کاغذ"), m_pPaper);
+    form->addRow(QStringLiteral("افقی"), m_pLandscape);
+    form->addRow(QStringLiteral("حاشیهٔ راست (mm)"), m_pMarginRight);
+    form->addRow(QStringLiteral("حاشیهٔ چپ (mm)"), m_pMarginLeft);
+    form->addRow(QStringLiteral("حاشیهٔ بالا (mm)"), m_pMarginTop);
+    form->addRow(QStringLiteral("حاشیهٔ پایین (mm)"), m_pMarginBottom);
+
+    m_preview = new QLabel(this);
+    m_preview->setObjectName(QStringLiteral("PreviewPage"));
+    m_preview->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    m_previewError = new QLabel(this);
+    m_previewError->setObjectName(QStringLiteral("PreviewError"));
+    m_previewError->setWordWrap(true);
+    m_previewError->setStyleSheet(QStringLiteral("color: #b00000"));
+    auto *previewScroll = new QScrollArea(this);
+    m_previewScroll = previewScroll;
+    previewScroll->setWidget(m_preview);
+    previewScroll->setWidgetResizable(true);
+    auto *previewBox = new QWidget(this);
+    auto *previewLayout = new QVBoxLayout(previewBox);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    previewLayout->addWidget(m_previewError);
+    previewLayout->addWidget(previewScroll, 1);
+
+    auto *side = new QSplitter(Qt::Vertical, this);
+    side->addWidget(m_fields);
+    side->addWidget(props);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("DesignerSplitter"));
+    m_splitter->addWidget(side);
+    m_splitter->addWidget(m_canvas);
+    m_splitter->addWidget(previewBox);
+    m_splitter->setStretchFactor(1, 3);
+    m_splitter->setStretchFactor(2, 2);
+    m_splitter->setSizes({240, 780, 420});
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(toolbar);
+    layout->addWidget(m_splitter, 1);
+
+    m_previewTimer = new QTimer(this);
+    m_previewTimer->setSingleShot(true);
+    m_previewTimer->setInterval(150);
+    connect(m_previewTimer, &QTimer::timeout, this, [this] { updatePreview(); });
+
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { schedulePreview(); });
+
+    rebuildScene();
+    loadProperties();
+    loadPreferences();
+    schedulePreview();
+    m_undo->setClean();
+}
+
+TfrmReportDesigner::~TfrmReportDesigner() = default;
+
+double TfrmReportDesigner::snap(double mm) { return std::round(mm); }
+
+int TfrmReportDesigner::bandIndex(BandKind kind) const
+{
+    for (int i = 0; i < m_template.bands.size(); ++i)
+        if (m_template.bands.at(i).kind == kind)
+            return i;
+    return -1;
+}
+
+ReportTemplate TfrmReportDesigner::savedForm() const
+{
+    ReportTemplate t = m_template;
+    t.bands.removeIf([](const ReportBand &b) { return b.items.isEmpty() && b.height <= 0; });
+    return t;
+}
+
+bool TfrmReportDesigner::isModified() const { return !m_undo->isClean(); }
+
+QString TfrmReportDesigner::preferencesFile()
+{
+    // The user's own configuration folder, never a system folder.
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/designer.ini");
+}
+
+void TfrmReportDesigner::savePreferences() const
+{
+    QSettings s(preferencesFile(), QSettings::IniFormat);
+    s.setValue(QStringLiteral("designer/geometry"), saveGeometry());
+    s.setValue(QStringLiteral("designer/splitter"), m_splitter->saveState());
+}
+
+void TfrmReportDesigner::loadPreferences()
+{
+    QSettings s(preferencesFile(), QSettings::IniFormat);
+    restoreGeometry(s.value(QStringLiteral("designer/geometry")).toByteArray());
+    m_splitter->restoreState(s.value(QStringLiteral("designer/splitter")).toByteArray());
+}
+
+QRectF TfrmReportDesigner::bandSceneRect(int band) const
+{
+    if (band < 0 || band >= m_bandTops.size())
+        return QRectF();
+    return QRectF(0, m_bandTops.at(band), m_template.contentWidth() * kScale,
+                  qMax(0.0, m_template.bands.at(band).height) * kScale);
+}
+
+QRectF TfrmReportDesigner::itemSceneRect(int band, int item) const
+{
+    const QRectF b = bandSceneRect(band);
+    const QRectF g = m_template.bands.at(band).items.at(item).geometry;
+    const double x = m_template.rightToLeft ? b.right() - (g.x() + g.width()) * kScale : b.left() + g.x() * kScale;
+    return QRectF(x, b.top() + g.y() * kScale, qMax(1.0, g.width() * kScale), qMax(1.0, g.height() * kScale));
+}
+
+bool TfrmReportDesigner::sceneToBand(const QPointF &scene, int *band, QPointF *mm) const
+{
+    const double width = m_template.contentWidth() * kScale;
+    if (scene.x() < 0 || scene.x() > width)
+        return false;
+    for (int i = 0; i < m_bandTops.size(); ++i) {
+        // The caption strip above a band counts as the band (an empty band has no area to drop on).
+        const double top = m_bandTops.at(i) - kCaption * kScale;
+        const double bottom = m_bandTops.at(i) + m_template.bands.at(i).height * kScale;
+        if (scene.y() >= top && scene.y() <= bottom) {
+            *band = i;
+            const double x = m_template.rightToLeft ? (width - scene.x()) / kScale : scene.x() / kScale;
+            *mm = QPointF(x, qMax(0.0, (scene.y() - m_bandTops.at(i)) / kScale));
+            return true;
+        }
+    }
+    return false;
+}
+
+void TfrmReportDesigner::rebuildScene()
+{
+    m_scene->clear();
+    m_items.clear();
+    m_captions.clear();
+    m_bandTops.clear();
+    const double width = m_template.contentWidth() * kScale;
+    double y = 0;
+    for (int b = 0; b < m_template.bands.size(); ++b) {
+        const ReportBand &band = m_template.bands.at(b);
+        const bool selected = m_selection.band == b && m_selection.item < 0;
+        auto *caption = new BandCaptionItem(this, b, QRectF(0, y, width, kCaption * kScale));
+        caption->setBrush(selected ? QColor(255, 210, 150) : QColor(200, 215, 235));
+        caption->setPen(QPen(QColor(150, 160, 180)));
+        m_scene->addItem(caption);
+        m_captions << caption;
+        auto *label = new QGraphicsSimpleTextItem(
+            QStringLiteral("%1  (%2 mm)").arg(bandCaption(band.kind)).arg(band.height), caption);
+        QFont f = label->font();
+        f.setPixelSize(int(kCaption * kScale * 0.6));
+        label->setFont(f);
+        label->setPos(width - label->boundingRect().width() - 4, y + 2);
+        y += kCaption * kScale;
+        m_bandTops << y;
+        const double h = qMax(0.0, band.height) * kScale;
+        auto *area = m_scene->addRect(QRectF(0, y, width, h), QPen(QColor(190, 190, 190), 1, Qt::DashLine), QBrush(Qt::white));
+        area->setZValue(-1);
+        QList<DesignerItem *> items;
+        for (int i = 0; i < band.items.size(); ++i) {
+            auto *item = new DesignerItem(this, b, i);
+            m_scene->addItem(item);
+            items << item;
+        }
+        m_items << items;
+        y += h;
+    }
+    m_scene->setSceneRect(-10, -10, width + 20, y + 20);
+    syncScene();
+}
+
+void TfrmReportDesigner::syncScene()
+{
+    for (int b = 0; b < m_items.size(); ++b)
+        for (int i = 0; i < m_items.at(b).size(); ++i) {
+            DesignerItem *item = m_items.at(b).at(i);
+            const QRectF r = itemSceneRect(b, i);
+            item->setFlag(QGraphicsItem::ItemSendsGeometryChanges, false);
+            item->setPos(r.topLeft());
+            item->setFlag(QGraphicsItem::ItemSendsGeometryChanges, true);
+            item->setRect(0, 0, r.width(), r.height());
+            item->setZValue(m_selection == DesignerSelection{b, i} ? 2 : 1);
+            item->update();
+        }
+}
+
+void TfrmReportDesigner::applyTemplate(const ReportTemplate &t)
+{
+    bool sameShape = t.bands.size() == m_template.bands.size() && t.paperSize() == m_template.paperSize() &&
+                     t.margins == m_template.margins;
+    for (int b = 0; sameShape && b < t.bands.size(); ++b)
+        sameShape = t.bands.at(b).items.size() == m_template.bands.at(b).items.size() &&
+                    qFuzzyCompare(t.bands.at(b).height + 1, m_template.bands.at(b).height + 1);
+    m_template = t;
+    if (m_selection.band >= m_template.bands.size() ||
+        (m_selection.isItem() && m_selection.item >= m_template.bands.at(m_selection.band).items.size()))
+        m_selection = {};
+    // Moving an item changes only geometry: the items stay (one may be under the mouse).
+    if (sameShape)
+        syncScene();
+    else
+        rebuildScene();
+    loadProperties();
+    schedulePreview();
+}
+
+void TfrmReportDesigner::pushChange(const ReportTemplate &after, const QString &text, int mergeId)
+{
+    if (after == m_template)
+        return;
+    m_undo->push(new TemplateSnapshotCommand(this, m_template, after, text, mergeId));
+}
+
+void TfrmReportDesigner::select(const DesignerSelection &selection)
+{
+    if (selection == m_selection)
+        return;
+    m_selection = selection;
+    // Only colours and order change: the items stay (the one clicked is in its own handler).
+    for (int b = 0; b < m_captions.size(); ++b)
+        m_captions.at(b)->setBrush(b == m_selection.band && m_selection.item < 0 ? QColor(255, 210, 150)
+                                                                                : QColor(200, 215, 235));
+    syncScene();
+    loadProperties();
+    m_canvas->setFocus();
+}
+
+namespace {
+QString uniqueName(const ReportTemplate &t, const QString &stem)
+{
+    QSet<QString> names;
+    for (const ReportBand &each : t.bands)
+        for (const ReportItem &it : each.items)
+            names.insert(it.name);
+    int n = 1;
+    while (names.contains(stem + QString::number(n)))
+        ++n;
+    return stem + QString::number(n);
+}
+}
+
+void TfrmReportDesigner::addField(int band, const QString &expression, const QPointF &positionMm)
+{
+    ReportTemplate t = m_template;
+    ReportBand &b = t.bands[band];
+    if (b.height < 5)
+        b.height = 6; // an empty band grows to take the field
+    ReportItem item;
+    item.kind = ItemKind::Text;
+    item.name = uniqueName(t, QStringLiteral("Field"));
+    item.text = expression;
+    const double w = 25, h = qMin(5.0, b.height);
+    const double x = qBound(0.0, snap(positionMm.x()), qMax(0.0, t.contentWidth() - w));
+    const double y = qBound(0.0, snap(positionMm.y()), qMax(0.0, b.height - h));
+    item.geometry = QRectF(x, y, w, h);
+    item.align = ItemAlign::Centre;
+    b.items << item;
+    pushChange(t, QStringLiteral("افزودن %1").arg(expression));
+    select({band, int(b.items.size()) - 1});
+}
+
+void TfrmReportDesigner::addItem(ItemKind kind)
+{
+    const int band = m_selection.band >= 0 ? m_selection.band : bandIndex(BandKind::Day);
+    ReportTemplate t = m_template;
+    ReportBand &b = t.bands[band];
+    if (b.height < 5)
+        b.height = 6;
+    ReportItem item;
+    item.kind = kind;
+    switch (kind) {
+    case ItemKind::Text:
+        item.name = uniqueName(t, QStringLiteral("Text"));
+        item.text = QStringLiteral("متن");
+        item.geometry = QRectF(0, 0, 30, 5);
+        break;
+    case ItemKind::Line:
+        item.name = uniqueName(t, QStringLiteral("Line"));
+        item.geometry = QRectF(0, 0, 50, 0);
+        break;
+    default:
+        item.name = uniqueName(t, QStringLiteral("Box"));
+        item.geometry = QRectF(0, 0, 30, 5);
+        break;
+    }
+    b.items << item;
+    pushChange(t, QStringLiteral("افزودن %1").arg(item.name));
+    select({band, int(b.items.size()) - 1});
+}
+
+bool TfrmReportDesigner::addImage()
+{
+    const QString file = ReportPrinting::askOpenFileName(this, QStringLiteral("تصویر"),
+                                                         QStringLiteral("تصویر (*.png *.jpg *.jpeg)"));
+    if (file.isEmpty())
+        return false;
+    QImage image(file);
+    if (image.isNull()) {
+        Messages::showMessage(QStringLiteral("فایل «%1» تصویر نیست.").arg(file));
+        return false;
+    }
+    // Kept as PNG inside the template, so the template stays one file.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const int band = m_selection.band >= 0 ? m_selection.band : bandIndex(BandKind::Title);
+    ReportTemplate t = m_template;
+    ReportBand &b = t.bands[band];
+    ReportItem item;
+    item.kind = ItemKind::Image;
+    item.name = uniqueName(t, QStringLiteral("Image"));
+    item.image = png;
+    // 20 mm high, as wide as its proportions ask.
+    const double h = qMax(5.0, qMin(20.0, b.height));
+    item.geometry = QRectF(0, 0, snap(qMax(1.0, h * image.width() / qMax(1, image.height()))), h);
+    if (b.height < h)
+        b.height = h;
+    b.items << item;
+    pushChange(t, QStringLiteral("افزودن تصویر"));
+    select({band, int(b.items.size()) - 1});
+    return true;
+}
+
+void TfrmReportDesigner::setItemGeometry(int band, int item, const QRectF &geometryMm, const QString &text)
+{
+    ReportTemplate t = m_template;
+    t.bands[band].items[item].geometry = geometryMm;
+    pushChange(t, text.isEmpty() ? QStringLiteral("جابه‌جایی") : text);
+    syncScene(); // a move that changed nothing puts the item back on its place
+}
+
+void TfrmReportDesigner::setItem(int band, int item, const ReportItem &value, const QString &text)
+{
+    ReportTemplate t = m_template;
+    t.bands[band].items[item] = value;
+    pushChange(t, text);
+}
+
+void TfrmReportDesigner::removeSelected()
+{
+    if (!m_selection.isItem())
+        return;
+    ReportTemplate t = m_template;
+    t.bands[m_selection.band].items.removeAt(m_selection.item);
+    m_selection = {};
+    pushChange(t, QStringLiteral("حذف"));
+}
+
+void TfrmReportDesigner::setBandHeight(int band, double heightMm)
+{
+    ReportTemplate t = m_template;
+    t.bands[band].height = qMax(0.0, heightMm);
+    pushChange(t, QStringLiteral("بلندی نوار"));
+}
+
+void TfrmReportDesigner::nudge(double dxMm, double dyMm, bool resize)
+{
+    if (!m_selection.isItem())
+        return;
+    ReportTemplate t = m_template;
+    QRectF &g = t.bands[m_selection.band].items[m_selection.item].geometry;
+    if (resize) {
+        g.setWidth(qMax(1.0, snap(g.width() + dxMm)));
+        g.setHeight(qMax(1.0, snap(g.height() + dyMm)));
+    } else {
+        g.moveTo(snap(g.x() + dxMm), snap(g.y() + dyMm));
+    }
+    // Steps on one item merge into one undo step.
+    pushChange(t, resize ? QStringLiteral("تغییر اندازه") : QStringLiteral("جابه‌جایی"),
+               1000 + m_selection.band * 1000 + m_selection.item * 2 + (resize ? 1 : 0));
+}
+
+void TfrmReportDesigner::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // A right-to-left page starts at its right edge.
+    m_canvas->horizontalScrollBar()->setValue(m_canvas->horizontalScrollBar()->maximum());
+    schedulePreview();
+}
+
+void TfrmReportDesigner::keyPressEvent(QKeyEvent *event)
+{
+    // Arrow keys belong to the canvas wherever the focus is not a text box.
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Delete:
+        QCoreApplication::sendEvent(m_canvas, event);
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void TfrmReportDesigner::loadPage()
+{
+    int paper = -1;
+    for (int i = 0; i < m_pPaper->count(); ++i)
+        if (m_pPaper->itemData(i).toSizeF() == m_template.pageSize)
+            paper = i;
+    if (paper < 0) {
+        // A size of the template's own stays on offer as it is.
+        m_pPaper->addItem(QStringLiteral("%1 × %2").arg(m_template.pageSize.width()).arg(m_template.pageSize.height()),
+                          m_template.pageSize);
+        paper = m_pPaper->count() - 1;
+    }
+    m_pPaper->setCurrentIndex(paper);
+    m_pLandscape->setChecked(m_template.landscape);
+    m_pMarginRight->setValue(m_template.margins.right());
+    m_pMarginLeft->setValue(m_template.margins.left());
+    m_pMarginTop->setValue(m_template.margins.top());
+    m_pMarginBottom->setValue(m_template.margins.bottom());
+}
+
+void TfrmReportDesigner::applyPage()
+{
+    if (m_loading)
+        return;
+    ReportTemplate t = m_template;
+    t.pageSize = m_pPaper->currentData().toSizeF();
+    t.landscape = m_pLandscape->isChecked();
+    t.margins = QMarginsF(m_pMarginLeft->value(), m_pMarginTop->value(), m_pMarginRight->value(), m_pMarginBottom->value());
+    if (t.contentWidth() <= 10 || t.contentHeight() <= 10) {
+        loadProperties(); // margins that leave no page are not taken
+        return;
+    }
+    // The page's width changes the canvas: rebuilt by the step itself.
+    pushChange(t, QStringLiteral("صفحه"));
+}
+
+void TfrmReportDesigner::loadProperties()
+{
+    m_loading = true;
+    loadPage();
+    const bool item = m_selection.isItem();
+    const bool band = m_selection.band >= 0;
+    for (QWidget *w : std::initializer_list<QWidget *>{m_pName, m_pText, m_pX, m_pY, m_pW, m_pH, m_pFontSize, m_pBold,
+                                                      m_pWrap, m_pAlign, m_pFormat, m_pBorder, m_pFont, m_pFill, m_pDigits})
+        w->setEnabled(item);
+    m_pBandHeight->setEnabled(band);
+    if (band)
+        m_pBandHeight->setValue(m_template.bands.at(m_selection.band).height);
+    if (item) {
+        const ReportItem &it = m_template.bands.at(m_selection.band).items.at(m_selection.item);
+        m_pName->setText(it.name);
+        m_pText->setText(it.text);
+        m_pText->setEnabled(it.kind == ItemKind::Text);
+        m_pX->setValue(it.geometry.x());
+        m_pY->setValue(it.geometry.y());
+        m_pW->setValue(it.geometry.width());
+        m_pH->setValue(it.geometry.height());
+        m_pFontSize->setValue(it.fontSize > 0 ? it.fontSize : m_template.fontSize);
+        m_pBold->setChecked(it.bold);
+        m_pWrap->setChecked(it.wrap);
+        m_pAlign->setCurrentIndex(int(it.align));
+        int format = 0;
+        for (int i = 0; i < 4; ++i)
+            if (it.format == QLatin1String(kFormats[i]))
+                format = i;
+        m_pFormat->setCurrentIndex(format);
+        m_pBorder->setCurrentIndex(it.borders == ItemBorder::All ? 1 : it.borders == ItemBorder::Bottom ? 2 : 0);
+        // A font or colour not on the list is offered as it stands.
+        if (m_pFont->findData(it.fontFamily) < 0)
+            m_pFont->addItem(it.fontFamily, it.fontFamily);
+        m_pFont->setCurrentIndex(m_pFont->findData(it.fontFamily));
+        const QString fill = it.fill.isValid() ? it.fill.name(it.fill.alpha() < 255 ? QColor::HexArgb : QColor::HexRgb) : QString();
+        if (m_pFill->findData(fill) < 0)
+            m_pFill->addItem(fill, fill);
+        m_pFill->setCurrentIndex(m_pFill->findData(fill));
+        m_pDigits->setCurrentIndex(int(it.digits));
+    }
+    m_loading = false;
+}
+
+void TfrmReportDesigner::applyProperties()
+{
+    if (m_loading)
+        return;
+    if (m_selection.band >= 0 && !qFuzzyCompare(m_pBandHeight->value() + 1, m_template.bands.at(m_selection.band).height + 1)) {
+        setBandHeight(m_selection.band, m_pBandHeight->value());
+        return;
+    }
+    if (!m_selection.isItem())
+        return;
+    ReportItem it = m_template.bands.at(m_selection.band).items.at(m_selection.item);
+    it.name = m_pName->text().trimmed();
+    if (it.kind == ItemKind::Text)
+        it.text = m_pText->text();
+    it.geometry = QRectF(m_pX->value(), m_pY->value(), m_pW->value(), m_pH->value());
+    const double size = m_pFontSize->value();
+    if (!(it.fontSize <= 0 && qFuzzyCompare(size, m_template.fontSize)))
+        it.fontSize = size;
+    it.bold = m_pBold->isChecked();
+    it.wrap = m_pWrap->isChecked();
+    it.align = ItemAlign(m_pAlign->currentIndex());
+    it.format = QString::fromLatin1(kFormats[qBound(0, m_pFormat->currentIndex(), 3)]);
+    const int border = m_pBorder->currentIndex();
+    // Custom border sets stay as they are until another choice is made.
+    const int shown = it.borders == ItemBorder::All ? 1 : it.borders == ItemBorder::Bottom ? 2 : 0;
+    if (border != shown)
+        it.borders = border == 1 ? ItemBorder::All : border == 2 ? ItemBorder::Bottom : ItemBorder::None;
+    it.fontFamily = m_pFont->currentData().toString();
+    const QString fill = m_pFill->currentData().toString();
+    it.fill = fill.isEmpty() ? QColor() : QColor(fill);
+    it.digits = ItemDigits(qBound(0, m_pDigits->currentIndex(), 2));
+    setItem(m_selection.band, m_selection.item, it, QStringLiteral("ویژگی‌ها"));
+}
+
+void TfrmReportDesigner::schedulePreview() { m_previewTimer->start(); }
+
+void TfrmReportDesigner::updatePreview()
+{
+    const ReportTemplate t = savedForm();
+    try {
+        TemplateIO::validate(t, m_fileName);
+        const ReportEngine engine(t, m_data);
+        const QList<RenderedPage> pages = engine.render();
+        // The page fits the preview pane's width.
+        const double pxPerMm = qBound(1.0, (m_previewScroll->viewport()->width() - 8) / t.paperSize().width(), 6.0);
+        const QSizeF paper = t.paperSize();
+        QImage image(QSize(int(paper.width() * pxPerMm), int(paper.height() * pxPerMm)), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        // Points resolve against the image's resolution: make it the page's.
+        image.setDotsPerMeterX(int(pxPerMm * 1000));
+        image.setDotsPerMeterY(int(pxPerMm * 1000));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (!pages.isEmpty())
+            engine.paintPage(painter, pages.first());
+        painter.end();
+        m_previewImage = image;
+        m_preview->setPixmap(QPixmap::fromImage(image));
+        m_previewError->clear();
+        m_previewError->hide();
+    } catch (const TemplateError &e) {
+        m_previewError->setText(e.message());
+        m_previewError->show();
+    }
+}
+
+QImage TfrmReportDesigner::previewImage() const
+{
+    if (m_previewTimer->isActive()) {
+        m_previewTimer->stop();
+        const_cast<TfrmReportDesigner *>(this)->updatePreview();
+    }
+    return m_previewImage;
+}
+
+bool TfrmReportDesigner::writeTo(const QString &fileName)
+{
+    try {
+        TemplateIO::save(savedForm(), fileName);
+    } catch (const TemplateError &e) {
+        Messages::showMessage(e.message());
+        return false;
+    }
+    m_fileName = fileName;
+    setWindowTitle(QStringLiteral("طراحی گزارش - %1").arg(fileName));
+    m_undo->setClean();
+    return true;
+}
+
+bool TfrmReportDesigner::save() { return writeTo(m_fileName); }
+
+bool TfrmReportDesigner::saveAs()
+{
+    const QString file = ReportPrinting::askFileName(this, QStringLiteral("ذخیرهٔ الگوی گزارش"), m_fileName,
+                                                     QStringLiteral("الگوی گزارش (*.rtm)"));
+    return !file.isEmpty() && writeTo(file);
+}
+
+void TfrmReportDesigner::done(int result)
+{
+    // Closing with unsaved changes discards them: the question defaults to No.
+    if (isModified() &&
+        !Messages::askYesNo(QStringLiteral("تغییرات الگو ذخیره نشده است. بدون ذخیره بسته شود؟"), Messages::Default::No))
+        return;
+    savePreferences();
+    QDialog::done(result);
+}

@@ -1,0 +1,175 @@
+#pragma once
+// The report designer: the template's bands as strips on a right-to-left
+// canvas, the five data sources as a field tree (drag a field onto a band),
+// items moved and resized with the mouse or the arrow keys on a 1 mm grid,
+// undo and redo, a property panel, a live preview through the real engine, and
+// save (to the loaded file or elsewhere), which refuses a template naming a
+// field that does not exist. Nothing is written unless the user saves.
+
+#include "report/enginedata.h"
+#include "report/template.h"
+
+#include <QDialog>
+#include <QGraphicsView>
+#include <QTreeWidget>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QGraphicsRectItem;
+class QGraphicsScene;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QSplitter;
+class QTimer;
+class QUndoStack;
+class DesignerCanvas;
+class DesignerItem;
+
+// What the designer selects: a band (item -1) or one item of a band.
+struct DesignerSelection {
+    int band = -1;
+    int item = -1;
+    bool isItem() const { return band >= 0 && item >= 0; }
+    bool operator==(const DesignerSelection &) const = default;
+};
+
+class TfrmReportDesigner : public QDialog {
+    Q_OBJECT
+public:
+    // One millimetre on the canvas, in pixels.
+    static constexpr double kScale = 4.0;
+
+    TfrmReportDesigner(QWidget *parent, const QString &fileName, const ReportTemplate &report, const ReportData &data);
+    ~TfrmReportDesigner() override;
+
+    // The template as edited, with every band kind present (absent ones empty and 0 mm high).
+    const ReportTemplate &editedTemplate() const { return m_template; }
+    // The template as it would be saved: bands that hold nothing left out.
+    ReportTemplate savedForm() const;
+    QString fileName() const { return m_fileName; }
+    bool isModified() const;
+    QUndoStack *undoStack() const { return m_undo; }
+    DesignerCanvas *canvas() const { return m_canvas; }
+
+    DesignerSelection selection() const { return m_selection; }
+    void select(const DesignerSelection &selection);
+    // Band index of a kind in the edited template.
+    int bandIndex(BandKind kind) const;
+
+    // Edits, each one undoable step.
+    void addField(int band, const QString &expression, const QPointF &positionMm);
+    // A new text, line or rectangle at the start corner of the selected band
+    // (the day band when none is selected).
+    void addItem(ItemKind kind);
+    // An image from a file (PNG, JPEG), kept inside the template; false when
+    // cancelled or the file is not an image.
+    bool addImage();
+    void setItemGeometry(int band, int item, const QRectF &geometryMm, const QString &text = QString());
+    void setItem(int band, int item, const ReportItem &value, const QString &text);
+    void removeSelected();
+    void setBandHeight(int band, double heightMm);
+    // Arrow keys: move (or with resize, grow) the selection by whole millimetres.
+    void nudge(double dxMm, double dyMm, bool resize);
+
+    // Saves to the loaded file / asks for another; false when refused or cancelled.
+    bool save();
+    bool saveAs();
+
+    // The canvas geometry of a band's area and of an item (scene pixels).
+    QRectF bandSceneRect(int band) const;
+    QRectF itemSceneRect(int band, int item) const;
+    // Pixels to a band and a position in mm from its start edge and top.
+    bool sceneToBand(const QPointF &scene, int *band, QPointF *mm) const;
+
+    // The live preview's first page as last drawn.
+    QImage previewImage() const;
+    // Where the designer keeps its window preferences.
+    static QString preferencesFile();
+
+    // Snaps a length in mm to the 1 mm grid.
+    static double snap(double mm);
+
+    // Closing asks before unsaved changes are discarded (default No).
+    void done(int result) override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    friend class TemplateSnapshotCommand;
+    void applyTemplate(const ReportTemplate &t);
+    void pushChange(const ReportTemplate &after, const QString &text, int mergeId = -1);
+    void rebuildScene();
+    void syncScene();
+    void loadProperties();
+    void applyProperties();
+    void schedulePreview();
+    void updatePreview();
+    void savePreferences() const;
+    void loadPreferences();
+    bool writeTo(const QString &fileName);
+
+    QString m_fileName;
+    ReportTemplate m_template;
+    const ReportData &m_data;
+    QUndoStack *m_undo;
+    DesignerCanvas *m_canvas;
+    QGraphicsScene *m_scene;
+    QTreeWidget *m_fields;
+    QSplitter *m_splitter;
+    QLabel *m_preview;
+    class QScrollArea *m_previewScroll;
+    QLabel *m_previewError;
+    QTimer *m_previewTimer;
+    QImage m_previewImage;
+    DesignerSelection m_selection;
+    QList<QList<DesignerItem *>> m_items;
+    QList<double> m_bandTops; // scene y of each band's area
+    QList<QGraphicsRectItem *> m_captions;
+    bool m_loading = false;
+    int m_cleanIndex = 0;
+
+    // Property panel.
+    QLineEdit *m_pName;
+    QLineEdit *m_pText;
+    QDoubleSpinBox *m_pX, *m_pY, *m_pW, *m_pH, *m_pFontSize, *m_pBandHeight;
+    QCheckBox *m_pBold, *m_pWrap;
+    QComboBox *m_pAlign, *m_pFormat, *m_pBorder, *m_pFont, *m_pFill, *m_pDigits;
+    // Page setup.
+    QComboBox *m_pPaper;
+    QCheckBox *m_pLandscape;
+    QDoubleSpinBox *m_pMarginRight, *m_pMarginLeft, *m_pMarginTop, *m_pMarginBottom;
+    void loadPage();
+    void applyPage();
+};
+
+// The canvas: accepts fields dropped from the tree.
+class DesignerCanvas : public QGraphicsView {
+    Q_OBJECT
+public:
+    DesignerCanvas(TfrmReportDesigner *designer, QGraphicsScene *scene);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    TfrmReportDesigner *m_designer;
+};
+
+// The field tree: each source under the name the designer shows, its fields below.
+class DesignerFieldTree : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit DesignerFieldTree(QWidget *parent);
+    static QString mimeType() { return QStringLiteral("application/x-dorv-report-field"); }
+    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
+    QStringList mimeTypes() const override { return {mimeType()}; }
+    // The tree item of "source.field" (or "page"), null when none.
+    QTreeWidgetItem *findExpression(const QString &expression) const;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// Printing and designing the monthly report from the report form. Each call
+// looks the template up ("RepTimeSheet.rtm" in the report folders) and loads it
+// anew; a template that is missing or cannot be read raises TemplateError,
+// which reaches the general error display: nothing is shown or printed.
+//
+// Wiring in the report form (its buttons stay the form's):
+//   connect(ui->acprint, &QAction::triggered, this, [this] { ReportPrinting::preview(this, m_result); });
+//   connect(ui->acdesighn, &QAction::triggered, this, [this] { ReportPrinting::design(this, m_result); });
+
+#include "report/enginedata.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+struct MonthResult;
+
+namespace ReportPrinting {
+// acprint: the print preview over the month, from which the user prints or saves a PDF.
+void preview(QWidget *parent, const MonthResult &month);
+void preview(QWidget *parent, const ReportData &data);
+// acdesighn: the designer on the template, with the month for its live preview.
+void design(QWidget *parent, const MonthResult &month);
+void design(QWidget *parent, const ReportData &data);
+
+// Where the preview's PDF button and the designer's "save as" ask for a file
+// name; tests replace it. Returns an empty text when the user cancels.
+using FileNamePrompt = std::function<QString(QWidget *parent, const QString &caption, const QString &suggested,
+                                             const QString &filter)>;
+void setFileNamePrompt(FileNamePrompt prompt);
+QString askFileName(QWidget *parent, const QString &caption, const QString &suggested, const QString &filter);
+// The same for a file to open (the designer's image).
+QString askOpenFileName(QWidget *parent, const QString &caption, const QString &filter);
+}
