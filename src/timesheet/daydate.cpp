@@ -26,8 +26,8 @@ QString nameOfWeekday(int dayOfWeek)
     case Qt::Sunday: return QStringLiteral("يکشنبه");
     case Qt::Monday: return QStringLiteral("دوشنبه");
     case Qt::Tuesday: return QStringLiteral("سه شنبه");
-    case Qt::Wednesday: return QStringLiteral("چهار شنبه");
-    case Qt::Thursday: return QStringLiteral("پنجشنبه");
+    case Qt::Wednesday: return QStringLiteral("چهارشنبه");
+    case Qt::Thursday: return QStringLiteral("پنج شنبه");
     case Qt::Friday: return QStringLiteral("جمعه");
     case Qt::Saturday: return QStringLiteral("شنبه");
     }

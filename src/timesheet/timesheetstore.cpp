@@ -204,7 +204,11 @@ bool TimesheetStore::lastStoredDate(int *year, int *month, int *day)
 
 QString TimesheetStore::paddedDate(const QString &year, const QString &month, const QString &day)
 {
-    const QString d = year + QLatin1Char('/') + month + QLatin1Char('/') + day;
+    return paddedDate(year + QLatin1Char('/') + month + QLatin1Char('/') + day);
+}
+
+QString TimesheetStore::paddedDate(const QString &d)
+{
     auto at = [&d](int pos) { return pos <= d.size() && d.at(pos - 1) == QLatin1Char('/'); };
     if (at(5) && at(7) && d.size() == 8)
         return d.left(5) + QLatin1Char('0') + d.mid(5, 2) + QLatin1Char('0') + d.mid(7, 1);
@@ -215,31 +219,49 @@ QString TimesheetStore::paddedDate(const QString &year, const QString &month, co
     return d;
 }
 
-QList<DayListEntry> TimesheetStore::dayList()
+namespace {
+// qryIndexKoli as the search list reads it: each day's identifier, its
+// person's name and its padded date, in identifier order. The names are read
+// once, not per day.
+template <class F>
+void forEachListedDay(F &&f)
 {
-    // The names of the persons once, then qryIndexKoli: one pass over the days.
-    QHash<QString, QString> names;
+    QHash<QString, QVariant> names;
     {
         QSqlQuery u = Database::run(QStringLiteral("select UserName, PersonName from TbPass order by IDPass desc"));
-        while (u.next())
-            names.insert(u.value(0).toString(), u.value(1).toString()); // the first row of a name wins
+        while (u.next()) // the first row of a name wins
+            names.insert(u.value(0).toString(), QVariant(u.value(1).toString()));
     }
-    QSqlQuery q = Database::prepare(QStringLiteral("select  TimeSheetMsID ,PersonalCode, Year ,  Month , ToDate from\n"
-                                                   "TimeSheetMasters\norder by TimeSheetMsID  "));
+    const QVariant unknown = QVariant(QString());
+    // The date as one text, joined by the store: fewer values to carry per
+    // day. Days share their dates, so each padded date is made once.
+    QHash<QString, QString> padded;
+    QSqlQuery q = Database::prepare(
+        QStringLiteral("select TimeSheetMsID, PersonalCode,\n"
+                       " coalesce(Year, '') || '/' || coalesce(Month, '') || '/' || coalesce(ToDate, '')\n"
+                       "from TimeSheetMasters\norder by TimeSheetMsID"));
     q.setForwardOnly(true);
     Database::exec(q);
-    QList<DayListEntry> out;
     while (q.next()) {
-        DayListEntry e;
-        e.id = q.value(0).toInt();
-        e.personCode = q.value(1).toString();
-        e.year = q.value(2).toString();
-        e.month = q.value(3).toString();
-        e.day = q.value(4).toString();
-        e.personName = names.value(e.personCode);
-        e.paddedDate = paddedDate(e.year, e.month, e.day);
-        out << e;
+        const QString joined = q.value(2).toString();
+        auto date = padded.constFind(joined);
+        if (date == padded.constEnd())
+            date = padded.insert(joined, TimesheetStore::paddedDate(joined));
+        f(q.value(0).toInt(), names.value(q.value(1).toString(), unknown), *date);
     }
+}
+} // namespace
+
+QList<DayListEntry> TimesheetStore::dayList()
+{
+    QList<DayListEntry> out;
+    forEachListedDay([&out](int id, const QVariant &name, const QString &padded) {
+        DayListEntry e;
+        e.id = id;
+        e.personName = name.toString();
+        e.paddedDate = padded;
+        out << e;
+    });
     return out;
 }
 
@@ -484,18 +506,19 @@ PersistentQuery TimesheetStore::QrySearchActivityPart(int kindProjectId)
 
 PersistentQuery TimesheetStore::qryIndexKoli()
 {
+    // The list holds only what it shows and the key, in the order of its
+    // fields, so the rows go to the dialog as they are read.
     PersistentQuery q([] {
         PersistentQuery::Result r;
-        r.columns = QStringList{QStringLiteral("TimeSheetMsID"), QStringLiteral("PersonalCode"),
-                                QStringLiteral("PersonName"), QStringLiteral("PaddedDate"), QStringLiteral("Year"),
-                                QStringLiteral("Month"), QStringLiteral("ToDate")};
-        for (const DayListEntry &e : dayList())
-            r.rows << QVariantList{e.id, e.personCode, e.personName, e.paddedDate, e.year, e.month, e.day};
+        r.columns = QStringList{QStringLiteral("PersonName"), QStringLiteral("PaddedDate"),
+                                QStringLiteral("TimeSheetMsID")};
+        forEachListedDay([&r](int id, const QVariant &name, const QString &padded) {
+            r.rows << QVariantList{name, padded, id};
+        });
         return r;
     });
     q.addField({QStringLiteral("PersonName"), QStringLiteral("پرسنلي"), 30});
     q.addField({QStringLiteral("PaddedDate"), QStringLiteral("تاريخ"), 12});
-    for (const char *hidden : {"TimeSheetMsID", "PersonalCode", "Year", "Month", "ToDate"})
-        q.addField({QString::fromLatin1(hidden), QString(), 10, false});
+    q.addField({QStringLiteral("TimeSheetMsID"), QString(), 10, false});
     return q;
 }

@@ -22,9 +22,7 @@ struct StoredDay {
 // One row of the day search list (qryIndexKoli).
 struct DayListEntry {
     int id = 0;
-    QString personCode;
     QString personName;
-    QString year, month, day;
     QString paddedDate; // "1394/02/05"
 };
 
@@ -64,6 +62,8 @@ bool lastStoredDate(int *year, int *month, int *day);
 QList<DayListEntry> dayList();
 // The padded date of the search list: "1394/2/5" -> "1394/02/05".
 QString paddedDate(const QString &year, const QString &month, const QString &day);
+// The same for the joined text "1394/2/5".
+QString paddedDate(const QString &joined);
 
 // qryTaeedKonnadeHaveSabege: the supervisor's approval (TaeedKonnade1) of a
 // person's month is in force (a non-empty text).
@@ -99,7 +99,8 @@ PersistentQuery QrySelectProject();
 int QryFindKindProject(int projectDetailId);
 // Allocation titles of a project type, key ActivityPartID: ActivitTitle shown.
 PersistentQuery QrySearchActivityPart(int kindProjectId);
-// Every day, key TimeSheetMsID: the person's name and the padded date shown.
+// Every day, key TimeSheetMsID (hidden): the person's name and the padded
+// date shown; nothing else is read, so a large store lists quickly.
 PersistentQuery qryIndexKoli();
 
 // Writes within the caller's transaction.

@@ -159,8 +159,8 @@ private slots:
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("name");
         QTest::newRow("Saturday") << "1402/07/01" << QStringLiteral("شنبه");
-        QTest::newRow("Wednesday") << "1403/01/01" << QStringLiteral("چهار شنبه");
-        QTest::newRow("Thursday") << "1403/01/02" << QStringLiteral("پنجشنبه");
+        QTest::newRow("Wednesday") << "1403/01/01" << QStringLiteral("چهارشنبه");
+        QTest::newRow("Thursday") << "1403/01/02" << QStringLiteral("پنج شنبه");
         QTest::newRow("Friday") << "1403/01/03" << QStringLiteral("جمعه");
         QTest::newRow("not a date") << "0/0/0" << QString();
     }

@@ -308,13 +308,36 @@ private slots:
         QVERIFY(dinner->isChecked());
         QVERIFY(form.isChanged());
 
-        // Search drops unsaved changes without a question.
+        // Search with unsaved changes: a cancelled pick asks nothing; a picked
+        // day asks first, No keeps the day as typed, Yes loads the picked one.
         messages.clear();
+        dialogs.cancelPick();
+        QTest::keyClick(box(&form, u"eStartHour"_s), Qt::Key_F3);
+        QVERIFY(messages.shown.isEmpty());
+        messages.answers = {false};
         dialogs.pickWhere(u"TimeSheetMsID"_s, 1);
         QTest::keyClick(box(&form, u"eStartHour"_s), Qt::Key_F3);
+        QCOMPARE(messages.texts(), QStringList{DaySave::changedMarkQuestion()});
+        QCOMPARE(messages.shown[0].defaultButton, Messages::Default::No);
+        QCOMPARE(form.currentId(), 3);
+        QVERIFY(dinner->isChecked());
+        QVERIFY(form.isChanged());
+        messages.clear();
+        messages.answers = {true};
+        dialogs.pickWhere(u"TimeSheetMsID"_s, 1);
+        QTest::keyClick(box(&form, u"eStartHour"_s), Qt::Key_F3);
+        QCOMPARE(messages.texts(), QStringList{DaySave::changedMarkQuestion()});
         QCOMPARE(form.currentId(), 1);
         QCOMPARE(remarks(), u"روز 1"_s);
+        QVERIFY(!form.isChanged());
+        // Without changes it asks nothing.
+        messages.clear();
+        dialogs.pickWhere(u"TimeSheetMsID"_s, 2);
+        QTest::keyClick(box(&form, u"eStartHour"_s), Qt::Key_F3);
+        QCOMPARE(form.currentId(), 2);
         QVERIFY(messages.shown.isEmpty());
+        dialogs.pickWhere(u"TimeSheetMsID"_s, 1);
+        QTest::keyClick(box(&form, u"eStartHour"_s), Qt::Key_F3);
 
         // New, then cancel: the day shown before New comes back.
         child<QToolButton>(&form, u"B_new"_s)->click();
@@ -341,7 +364,7 @@ private slots:
         form.acsaveExecute();
         QCOMPARE(messages.texts(), QStringList(3, DaySave::editorOpenText()));
         QCOMPARE(form.currentId(), 1);
-        QCOMPARE(dialogs.opened, 1);
+        QCOMPARE(dialogs.opened, 5);
         QCOMPARE(dialogs.unexpected, 0);
 
         // Closing with changes asks; No keeps the form open.
