@@ -91,6 +91,10 @@ void check(DayRecord &day, const SaveUser &user, const QString &today, const std
     if (!day.month.isEmpty() && !user.isSupervisor &&
         TimesheetStore::monthApprovedBySupervisor(day.personCode, day.year, day.month))
         throw Refusal{DaySave::monthLockedText()};
+    // Only a supervisor records days for other persons. A user may move to a
+    // colleague's day and look at it, but not rewrite it in that person's name.
+    if (!user.isSupervisor && day.personCode.compare(user.userName, Qt::CaseInsensitive) != 0)
+        throw Refusal{DaySave::otherPersonText()};
 }
 } // namespace
 
@@ -203,6 +207,7 @@ QString DaySave::futureDateText() { return QStringLiteral("تاريخ وارد �
 QString DaySave::arrivalRequiredText() { return QStringLiteral("ساعت ورود خالي است"); }
 QString DaySave::arrivalForbiddenText() { return QStringLiteral("ساعت ورود بايد خالي باشد!"); }
 QString DaySave::monthLockedText() { return QStringLiteral("عمليات غير مچاز ! اطلاعات اين ماه توسط سرپرست تاييد شده است"); }
+QString DaySave::otherPersonText() { return QStringLiteral("فقط سرپرست مي تواند کارکرد ساير پرسنل را ثبت کند !"); }
 QString DaySave::askInsertText() { return QStringLiteral("اطلاعات جديد ثبت گردد؟"); }
 QString DaySave::askUpdateText() { return QStringLiteral("تغييرات انجام گردد؟"); }
 QString DaySave::writeFailedText() { return QStringLiteral("اشکال در ثبت اطلاعات"); }

@@ -147,6 +147,12 @@ QList<Case> cases()
              TsFixture::approve(QStringLiteral("boss"), 1394, 6, QStringLiteral("boss"), QVariant());
          },
          false, SaveResult::Saved, [] { return QStringList{DaySave::savedText()}; }},
+        {"another person's day saved by a user",
+         [](D &d) { d.personCode = QStringLiteral("boss"); }, false, SaveResult::Refused,
+         refused(DaySave::otherPersonText())},
+        {"another person's day saved by a supervisor",
+         [](D &d) { d.personCode = QStringLiteral("ali"); }, true, SaveResult::Saved,
+         [] { return QStringList{DaySave::savedText()}; }},
         {"daily leave set by a rule after start leave", set(DayFlag::DailyLeave), false, SaveResult::Saved,
          [] { return QStringList{DaySave::leaveDayText(), DaySave::savedText()}; }},
     };
