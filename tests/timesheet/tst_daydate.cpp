@@ -126,9 +126,16 @@ private slots:
         QVERIFY(day.amount(DayAmount::LeaveStart).isEmpty());
         QCOMPARE(c.disableBoxes, (QList<DayFlag>{DayFlag::DailyLeave, DayFlag::SickLeave, DayFlag::LeaveStart}));
 
+        // A suggested holiday also shuts the two other hourly leaves; a working
+        // day chosen afterwards opens all five again.
+        c = DayDate::take(day, DayDate::lookup(1394, 6, 5), true);
+        QCOMPARE(c.disableBoxes, (QList<DayFlag>{DayFlag::DailyLeave, DayFlag::SickLeave, DayFlag::LeaveStart,
+                                                 DayFlag::LeaveWithin, DayFlag::LeaveEnd}));
         QVERIFY(DayDate::choose(day, QStringLiteral("1394/06/06"), &c, &refusal));
         QVERIFY(!day.flag(DayFlag::HolidayWork));
-        QCOMPARE(c.enableBoxes, (QList<DayFlag>{DayFlag::DailyLeave, DayFlag::SickLeave, DayFlag::LeaveStart}));
+        QCOMPARE(c.enableBoxes, (QList<DayFlag>{DayFlag::DailyLeave, DayFlag::SickLeave, DayFlag::LeaveStart,
+                                                DayFlag::LeaveWithin, DayFlag::LeaveEnd}));
+        QVERIFY(c.disableBoxes.isEmpty());
     }
 
     void chooseRefused_data()
