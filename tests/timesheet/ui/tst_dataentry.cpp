@@ -8,6 +8,7 @@
 #include "common/ui/messages.h"
 #include "dataentryfixture.h"
 #include "shell/ui/fmenu.h"
+#include "timesheet/daydate.h"
 #include "timesheet/daysave.h"
 #include "timesheet/dayflagrules.h"
 #include "timesheet/ui/tfrmdataentry.h"
@@ -687,13 +688,22 @@ private slots:
     }
 
     // The main menu's item opens the form; its caption names the day it was
-    // opened and the user; every caption fits its control.
+    // opened and the user; every caption fits its control; the loaded day
+    // shows the computed amounts its save stored.
     void openedFromMenu()
     {
         TestDb db(Dialect::SQLite);
         const Office o = seedOffice();
-        storeDay(1, u"ali"_s, 2, 8);
-        storeRow(1, o.projectA, o.design, 7, 30);
+        // A day saved through the core, so the form loads real computed amounts.
+        DayRecord day;
+        day.personCode = day.recorderCode = u"ali"_s;
+        QVERIFY(DayDate::choose(day, u"1403/07/02"_s, nullptr, nullptr));
+        day.amount(DayAmount::Arrival) = {u"8"_s, u"0"_s};
+        day.amount(DayAmount::Lunch) = {u"0"_s, u"45"_s};
+        day.rows << AllocationRow{QString(), QString(), u"7"_s, u"30"_s, QString::number(o.projectA),
+                                  QString::number(o.design)};
+        QVERIFY(DaySave::save(day, SaveUser{u"ali"_s, false}, u"1403/07/10"_s, [](const QString &) { return true; })
+                    .ok());
         login(u"ali"_s, u"علی رضايي"_s, false);
         TfrmMainMenu menu;
         QVERIFY(menu.item(u"N4"_s)->isEnabled());
@@ -701,6 +711,7 @@ private slots:
         QStringList clipped;
         Qt::LayoutDirection direction = Qt::LeftToRight;
         QList<int> gridShape;
+        QStringList shown;
         ModalScript modal([&](QDialog *d) {
             auto *form = qobject_cast<TfrmDataEntry *>(d);
             if (!form)
@@ -710,6 +721,11 @@ private slots:
             if (!QTest::qWaitForWindowExposed(form))
                 return 0;
             direction = form->layoutDirection();
+            for (const char *name : {"eGabelTakhsisHour", "eGabelTakhsisMinute", "eAyabZahabHour", "eAyabZahabMinute",
+                                     "eKarkardHour", "eKarkardMinute", "eStandardHour", "eStandardMinute",
+                                     "eEzafekarHour", "eEzafeKarMinute", "eKasriKarHour", "eKasriKarMinute",
+                                     "eEndHour", "eEndMinute"})
+                shown << text(form, QString::fromLatin1(name));
             auto *g = child<QTableWidget>(form, u"SDetail"_s);
             gridShape << g->rowHeight(0) << g->columnWidth(0) << g->columnWidth(1) << g->columnWidth(2)
                       << g->columnWidth(3) << g->columnCount() << g->rowCount();
@@ -732,6 +748,10 @@ private slots:
         menu.N4Click();
         QCOMPARE(title, u"ثبت تايم شيت به تاريخ  1403/07/10 روز جاري  سه شنبه کاربر  ali"_s);
         QCOMPARE(direction, Qt::RightToLeft);
+        // Allocatable 7:30, commute 0:0, worked 7:30 + 0:45, standard 8:00,
+        // overtime 0:15, no shortfall, departure 8:00 + 7:30 + 0:45.
+        QCOMPARE(shown, (QStringList{u"7"_s, u"30"_s, u"0"_s, u"0"_s, u"8"_s, u"15"_s, u"8"_s, u"0"_s, u"0"_s, u"15"_s,
+                                     u"0"_s, u"0"_s, u"16"_s, u"15"_s}));
         // Rows of 26 pixels; project, title, hours and minutes in sight, the two identifiers kept out of it;
         // a loaded day with one row shows it and one empty row.
         QCOMPARE(gridShape, (QList<int>{26, 343, 321, 127, 98, 6, 2, 0, 0, 0, 0, 1, 1}));
