@@ -44,6 +44,20 @@ void latinDigits(DayRecord &day)
     }
 }
 
+// The month lock for a user who is not a supervisor: the month the day is
+// saved into, and for a stored day also the month it is stored in, or moving a
+// day to another date or person would take it out of an approved month.
+bool monthLocked(const DayRecord &day, const SaveUser &user)
+{
+    if (user.isSupervisor)
+        return false;
+    if (!day.month.isEmpty() && TimesheetStore::monthApprovedBySupervisor(day.personCode, day.year, day.month))
+        return true;
+    QString person, year, month;
+    return day.id != 0 && TimesheetStore::storedMonth(day.id, &person, &year, &month) &&
+           TimesheetStore::monthApprovedBySupervisor(person, year, month);
+}
+
 // Steps 4 to 9: the checks, in order; the record keeps what they set.
 void check(DayRecord &day, const SaveUser &user, const QString &today, const std::function<void(const QString &)> &say)
 {
@@ -88,8 +102,7 @@ void check(DayRecord &day, const SaveUser &user, const QString &today, const std
         zeroIfEmpty(day.amount(A::Arrival).minutes);
     }
     // 9. The month lock (checked again under the write lock before writing).
-    if (!day.month.isEmpty() && !user.isSupervisor &&
-        TimesheetStore::monthApprovedBySupervisor(day.personCode, day.year, day.month))
+    if (monthLocked(day, user))
         throw Refusal{DaySave::monthLockedText()};
     // Only a supervisor records days for other persons. A user may move to a
     // colleague's day and look at it, but not rewrite it in that person's name.
@@ -159,8 +172,7 @@ SaveResult DaySave::save(DayRecord &day, const SaveUser &user, const QString &to
         // one, read under the write lock, so two saves cannot take the same one.
         Transaction tx;
         TimesheetStore::lockDaysForWrite();
-        if (!day.month.isEmpty() && !user.isSupervisor &&
-            TimesheetStore::monthApprovedBySupervisor(day.personCode, day.year, day.month))
+        if (monthLocked(day, user))
             throw Refusal{monthLockedText()};
         const bool update = day.id != 0 && TimesheetStore::dayExists(day.id);
         DayRecord written = day;

@@ -153,6 +153,19 @@ bool TimesheetStore::dayExists(int id)
     return q.next();
 }
 
+bool TimesheetStore::storedMonth(int id, QString *personCode, QString *year, QString *month)
+{
+    QSqlQuery q = Database::run(QStringLiteral("select PersonalCode, Year, Month from TimeSheetMasters\n"
+                                               "where TimeSheetMsID = :TimeSheetMsID"),
+                                {{QStringLiteral("TimeSheetMsID"), id}});
+    if (!q.next())
+        return false;
+    *personCode = q.value(0).toString();
+    *year = q.value(1).toString();
+    *month = q.value(2).toString();
+    return true;
+}
+
 int TimesheetStore::nextIdentifier()
 {
     // QryMaxNo

@@ -42,6 +42,8 @@ std::optional<StoredDay> readDay(int id);
 
 // qryDayHavSabege: whether a day with this identifier is stored.
 bool dayExists(int id);
+// The person, year and month a day is stored under; false when no day has the identifier.
+bool storedMonth(int id, QString *personCode, QString *year, QString *month);
 
 // QryMaxNo: the largest identifier plus 1, or 1 on an empty table. Outside a
 // save this is only the expected identifier of a new day (for display).

@@ -257,6 +257,26 @@ private slots:
         QCOMPARE(stored(QStringLiteral("SabtPersonalCode"), 1).toString(), QStringLiteral("ali"));
     }
 
+    void movedOutOfApprovedMonth_data() { TestDb::addStoreRows(); }
+
+    // A stored day of an approved month cannot be moved to another month by a
+    // user who is not a supervisor: the approved month would lose it. A
+    // supervisor may move it.
+    void movedOutOfApprovedMonth()
+    {
+        TestDb db(TestDb::currentDialect());
+        prepareStore();
+        DayRecord d = dayOn(QStringLiteral("1394/06/01"));
+        QVERIFY(saveYes(d).ok());
+        TsFixture::approve(QStringLiteral("ali"), 1394, 6, QStringLiteral("boss"), QVariant());
+        QVERIFY(DayDate::choose(d, QStringLiteral("1394/05/20"), nullptr, nullptr));
+        const SaveResult r = saveYes(d);
+        QCOMPARE(r.messages, (QStringList{DaySave::monthLockedText(), DaySave::genericFailureText()}));
+        QCOMPARE(stored(QStringLiteral("[Month]"), d.id).toString(), QStringLiteral("6"));
+        QVERIFY(saveYes(d, kBoss).ok());
+        QCOMPARE(stored(QStringLiteral("[Month]"), d.id).toString(), QStringLiteral("5"));
+    }
+
     void leaveDay_data() { TestDb::addStoreRows(); }
 
     // A leave day drops its rows and stores every amount as 0.
