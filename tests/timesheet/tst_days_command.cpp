@@ -165,6 +165,8 @@ private slots:
              QStringLiteral("line 3: MSaati must be 1, 0 or empty, not 'yes'")},
             {QStringLiteral("refused by the save"), QStringLiteral("1499/01/01,ali,8,0,,,,,,,,,\n"),
              QStringLiteral("line 3: ") + DaySave::futureDateText()},
+            {QStringLiteral("another person's day, not a supervisor"),
+             QStringLiteral("1394/06/02,boss,8,0,,,,,,,,,\n"), QStringLiteral("line 3: ") + DaySave::otherPersonText()},
             {QStringLiteral("box not a number"), QStringLiteral("1394/06/02,ali,8,x,,,,,,,,,\n"),
              QStringLiteral("line 3: ") + DaySave::genericFailureText()},
             {QStringLiteral("day already stored, also within the file"), good,
