@@ -175,6 +175,10 @@ SaveResult DaySave::save(DayRecord &day, const SaveUser &user, const QString &to
         if (monthLocked(day, user))
             throw Refusal{monthLockedText()};
         const bool update = day.id != 0 && TimesheetStore::dayExists(day.id);
+        // Another user rewrote the day since it was loaded here: writing now
+        // would drop their changes unseen.
+        if (update && !day.storedVersion.isEmpty() && TimesheetStore::dayVersion(day.id) != day.storedVersion)
+            throw Refusal{changedMeanwhileText()};
         DayRecord written = day;
         if (update)
             TimesheetStore::deleteDay(day.id);
@@ -194,9 +198,11 @@ SaveResult DaySave::save(DayRecord &day, const SaveUser &user, const QString &to
             if (!row.activityPartId.isEmpty() && !(update && row.activityPartId == QLatin1String("0")))
                 rows << row;
         TimesheetStore::insertRows(written.id, rows);
+        const QByteArray version = TimesheetStore::dayVersion(written.id);
         tx.commit();
         // 14.
         day.id = written.id;
+        day.storedVersion = version;
         r.inserted = !update;
         r.outcome = SaveResult::Saved;
         say(savedText());
@@ -220,6 +226,7 @@ QString DaySave::arrivalRequiredText() { return QStringLiteral("ساعت ورو�
 QString DaySave::arrivalForbiddenText() { return QStringLiteral("ساعت ورود بايد خالي باشد!"); }
 QString DaySave::monthLockedText() { return QStringLiteral("عمليات غير مچاز ! اطلاعات اين ماه توسط سرپرست تاييد شده است"); }
 QString DaySave::otherPersonText() { return QStringLiteral("فقط سرپرست مي تواند کارکرد ساير پرسنل را ثبت کند !"); }
+QString DaySave::changedMeanwhileText() { return QStringLiteral("اطلاعات اين روز در اين فاصله توسط کاربر ديگري تغيير کرده است !"); }
 QString DaySave::askInsertText() { return QStringLiteral("اطلاعات جديد ثبت گردد؟"); }
 QString DaySave::askUpdateText() { return QStringLiteral("تغييرات انجام گردد؟"); }
 QString DaySave::writeFailedText() { return QStringLiteral("اشکال در ثبت اطلاعات"); }

@@ -2,6 +2,7 @@
 #include "data/database.h"
 #include "data/schema.h"
 
+#include <QCryptographicHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QHash>
@@ -54,6 +55,21 @@ int fieldNumber(const QString &t)
     const int v = t.trimmed().toInt(&ok);
     return ok ? v : -1;
 }
+// Feeds one value into a day's digest: nulls and texts kept apart.
+void addToVersion(QCryptographicHash &h, const QVariant &v)
+{
+    h.addData(v.isNull() ? QByteArrayView("\x01N") : QByteArrayView("\x01V"));
+    h.addData(v.toString().toUtf8());
+}
+
+const QString kVersionDetails = QStringLiteral(
+    "select d.TimeSheetDtID, d.ProjectDetailID, d.ActivityPartID, d.StartHour, d.StartMinute,\n"
+    " p.SharhProject, a.ActivitTitle\n"
+    "from TimeSheetDetails d\n"
+    " left join ProjectDetailes p on p.ProjectDetailID = d.ProjectDetailID\n"
+    " left join ActivityParts a on a.ActivityPartID = d.ActivityPartID\n"
+    "where d.TimeSheetMsID = :TimeSheetMsID\n"
+    "order by d.TimeSheetDtID");
 } // namespace
 
 bool TimesheetStore::isCommuteTitle(const QString &activityPartId)
@@ -117,28 +133,27 @@ std::optional<StoredDay> TimesheetStore::readDay(int id)
     }
     for (DayFlag f : DayNames::allFlags())
         d.setFlagRaw(f, q.value(DayNames::flagColumn(f)).toBool());
+    QCryptographicHash version(QCryptographicHash::Sha1);
+    const QSqlRecord columns = q.record();
+    for (int i = 0; i < columns.count(); ++i)
+        addToVersion(version, q.value(i));
     q.finish();
 
     // qryIndexDt with the names of the project and the title.
-    QSqlQuery r = Database::run(
-        QStringLiteral("select d.ProjectDetailID, d.ActivityPartID, d.StartHour, d.StartMinute,\n"
-                       " p.SharhProject, a.ActivitTitle\n"
-                       "from TimeSheetDetails d\n"
-                       " left join ProjectDetailes p on p.ProjectDetailID = d.ProjectDetailID\n"
-                       " left join ActivityParts a on a.ActivityPartID = d.ActivityPartID\n"
-                       "where d.TimeSheetMsID = :TimeSheetMsID\n"
-                       "order by d.TimeSheetDtID"),
-        {{QStringLiteral("TimeSheetMsID"), id}});
+    QSqlQuery r = Database::run(kVersionDetails, {{QStringLiteral("TimeSheetMsID"), id}});
     while (r.next()) {
+        for (int i = 0; i < 5; ++i)
+            addToVersion(version, r.value(i));
         AllocationRow row;
-        row.projectDetailId = text(r.value(0), true);
-        row.activityPartId = text(r.value(1), true);
-        row.hours = text(r.value(2), true);
-        row.minutes = text(r.value(3), true);
-        row.projectName = r.value(4).toString();
-        row.title = r.value(5).toString();
+        row.projectDetailId = text(r.value(1), true);
+        row.activityPartId = text(r.value(2), true);
+        row.hours = text(r.value(3), true);
+        row.minutes = text(r.value(4), true);
+        row.projectName = r.value(5).toString();
+        row.title = r.value(6).toString();
         d.rows << row;
     }
+    d.storedVersion = version.result();
     out.personName = personName(d.personCode);
     out.recorderName = personName(d.recorderCode);
     return out;
@@ -151,6 +166,25 @@ bool TimesheetStore::dayExists(int id)
                                                "where TimeSheetMsID = :TimeSheetMsID"),
                                 {{QStringLiteral("TimeSheetMsID"), id}});
     return q.next();
+}
+
+QByteArray TimesheetStore::dayVersion(int id)
+{
+    // The same values, in the same order, as readDay() digests.
+    QSqlQuery q = Database::run(QStringLiteral("select  * from\nTimeSheetMasters\nwhere  TimeSheetMsID   = :TimeSheetMsID"),
+                                {{QStringLiteral("TimeSheetMsID"), id}});
+    if (!q.next())
+        return QByteArray();
+    QCryptographicHash version(QCryptographicHash::Sha1);
+    const QSqlRecord columns = q.record();
+    for (int i = 0; i < columns.count(); ++i)
+        addToVersion(version, q.value(i));
+    q.finish();
+    QSqlQuery r = Database::run(kVersionDetails, {{QStringLiteral("TimeSheetMsID"), id}});
+    while (r.next())
+        for (int i = 0; i < 5; ++i)
+            addToVersion(version, r.value(i));
+    return version.result();
 }
 
 bool TimesheetStore::storedMonth(int id, QString *personCode, QString *year, QString *month)

@@ -42,6 +42,10 @@ std::optional<StoredDay> readDay(int id);
 
 // qryDayHavSabege: whether a day with this identifier is stored.
 bool dayExists(int id);
+// The digest of a stored day (its row and its allocation rows, with their
+// identifiers); empty when no day has the identifier. readDay() fills the same
+// digest into the record it returns.
+QByteArray dayVersion(int id);
 // The person, year and month a day is stored under; false when no day has the identifier.
 bool storedMonth(int id, QString *personCode, QString *year, QString *month);
 

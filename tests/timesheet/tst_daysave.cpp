@@ -277,6 +277,36 @@ private slots:
         QCOMPARE(stored(QStringLiteral("[Month]"), d.id).toString(), QStringLiteral("5"));
     }
 
+    void rewrittenMeanwhile_data() { TestDb::addStoreRows(); }
+
+    // Two users load the same day; the second to save is refused instead of
+    // overwriting the first one's rewrite unseen. A day saved again by the
+    // same user, or loaded afresh, saves as before.
+    void rewrittenMeanwhile()
+    {
+        TestDb db(TestDb::currentDialect());
+        prepareStore();
+        DayRecord d = dayOn(QStringLiteral("1394/06/01"));
+        QVERIFY(saveYes(d).ok());
+        d.amount(DayAmount::Training) = {QStringLiteral("1"), QStringLiteral("0")};
+        QVERIFY(saveYes(d).ok());
+        DayRecord mine = DayLifecycle::load(d.id)->record;
+        DayRecord theirs = DayLifecycle::load(d.id)->record;
+        theirs.amount(DayAmount::Lunch) = {QStringLiteral("1"), QStringLiteral("0")};
+        QVERIFY(saveYes(theirs, kBoss).ok());
+        mine.amount(DayAmount::Arrival).hours = QStringLiteral("9");
+        const SaveResult r = saveYes(mine);
+        QCOMPARE(r.messages, (QStringList{DaySave::changedMeanwhileText(), DaySave::genericFailureText()}));
+        QCOMPARE(stored(QStringLiteral("LunchTime"), d.id).toInt(), 1);
+        QCOMPARE(stored(QStringLiteral("StartHour"), d.id).toInt(), 8);
+
+        mine = DayLifecycle::load(d.id)->record;
+        mine.amount(DayAmount::Arrival).hours = QStringLiteral("9");
+        QVERIFY(saveYes(mine).ok());
+        QCOMPARE(stored(QStringLiteral("StartHour"), d.id).toInt(), 9);
+        QCOMPARE(stored(QStringLiteral("LunchTime"), d.id).toInt(), 1);
+    }
+
     void leaveDay_data() { TestDb::addStoreRows(); }
 
     // A leave day drops its rows and stores every amount as 0.

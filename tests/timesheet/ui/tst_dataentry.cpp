@@ -504,6 +504,36 @@ private slots:
         QCOMPARE(text(&form, u"eLunchTime"_s), u"1"_s);
     }
 
+    // Two users on one day: the second save is refused instead of dropping
+    // the first one's change; the first user's form saves again as before.
+    void twoUsersOneDay_data() { TestDb::addStoreRows(); }
+    void twoUsersOneDay()
+    {
+        TestDb db(TestDb::currentDialect());
+        seedOffice();
+        storeDay(1, u"ali"_s, 1, 8);
+        login(u"boss"_s, u"سرپرست"_s, true);
+        Messages::Script messages;
+        TfrmDataEntry first, second;
+        box(&first, u"eLunchTime"_s)->setText(u"1"_s);
+        messages.answers = {true};
+        first.acsaveExecute();
+        QCOMPARE(messages.texts(), (QStringList{DaySave::askUpdateText(), DaySave::savedText()}));
+        messages.clear();
+        box(&second, u"eStartHour"_s)->setText(u"9"_s);
+        messages.answers = {true};
+        second.acsaveExecute();
+        QCOMPARE(messages.texts(), (QStringList{DaySave::askUpdateText(), DaySave::changedMeanwhileText(),
+                                                DaySave::genericFailureText()}));
+        QCOMPARE(rows(u"select StartHour, LunchTime from TimeSheetMasters"_s), QStringList{u"8|1"_s});
+        messages.clear();
+        box(&first, u"eLunchTime"_s)->setText(u"2"_s);
+        messages.answers = {true};
+        first.acsaveExecute();
+        QCOMPARE(messages.texts().last(), DaySave::savedText());
+        QCOMPARE(rows(u"select StartHour, LunchTime from TimeSheetMasters"_s), QStringList{u"8|2"_s});
+    }
+
     // The line editor: its checks, Esc, moving on after a commit, the pickers'
     // refusal on a leave day, and which identifiers a row takes.
     void lineEditor_data() { TestDb::addStoreRows(); }
