@@ -17,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QSqlQuery>
 #include <QTextStream>
 #include <algorithm>
@@ -78,6 +79,51 @@ int main(int argc, char **argv)
         rows = list.rowCount();
     }
     out << "search list read (ms, " << rows << " rows, " << runs << " runs): " << summary(read) << '\n';
+
+    // For comparison in the same run: the list as it was first read (every
+    // column of the statement, an entry per day, the rows copied again into
+    // field order by the query).
+    QList<double> former;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        PersistentQuery list([] {
+            QHash<QString, QString> names;
+            QSqlQuery u = Database::run(QStringLiteral("select UserName, PersonName from TbPass order by IDPass desc"));
+            while (u.next())
+                names.insert(u.value(0).toString(), u.value(1).toString());
+            QSqlQuery d = Database::prepare(QStringLiteral(
+                "select  TimeSheetMsID ,PersonalCode, Year ,  Month , ToDate from\nTimeSheetMasters\norder by TimeSheetMsID  "));
+            d.setForwardOnly(true);
+            Database::exec(d);
+            struct Entry {
+                int id;
+                QString code, name, year, month, day, padded;
+            };
+            QList<Entry> entries;
+            while (d.next()) {
+                Entry e{d.value(0).toInt(), d.value(1).toString(), {}, d.value(2).toString(), d.value(3).toString(),
+                        d.value(4).toString(), {}};
+                e.name = names.value(e.code);
+                e.padded = TimesheetStore::paddedDate(e.year, e.month, e.day);
+                entries << e;
+            }
+            PersistentQuery::Result r;
+            r.columns = QStringList{QStringLiteral("TimeSheetMsID"), QStringLiteral("PersonalCode"),
+                                    QStringLiteral("PersonName"), QStringLiteral("PaddedDate"), QStringLiteral("Year"),
+                                    QStringLiteral("Month"), QStringLiteral("ToDate")};
+            for (const Entry &e : entries)
+                r.rows << QVariantList{e.id, e.code, e.name, e.padded, e.year, e.month, e.day};
+            return r;
+        });
+        list.addField({QStringLiteral("PersonName"), QStringLiteral("n"), 30});
+        list.addField({QStringLiteral("PaddedDate"), QStringLiteral("d"), 12});
+        for (const char *hidden : {"TimeSheetMsID", "PersonalCode", "Year", "Month", "ToDate"})
+            list.addField({QString::fromLatin1(hidden), QString(), 10, false});
+        list.open();
+        former << msOf(t.nsecsElapsed());
+    }
+    out << "former list read, for comparison (ms): " << summary(former) << '\n';
 
     // The whole press: F3 up to the open dialog, then cancelled.
     TfrmDataEntry form;
