@@ -26,8 +26,8 @@ QString nameOfWeekday(int dayOfWeek)
     case Qt::Sunday: return QStringLiteral("يکشنبه");
     case Qt::Monday: return QStringLiteral("دوشنبه");
     case Qt::Tuesday: return QStringLiteral("سه شنبه");
-    case Qt::Wednesday: return QStringLiteral("چهار شنبه");
-    case Qt::Thursday: return QStringLiteral("پنجشنبه");
+    case Qt::Wednesday: return QStringLiteral("چهارشنبه");
+    case Qt::Thursday: return QStringLiteral("پنج شنبه");
     case Qt::Friday: return QStringLiteral("جمعه");
     case Qt::Saturday: return QStringLiteral("شنبه");
     }
@@ -75,7 +75,10 @@ DateChange DayDate::take(DayRecord &day, const CalendarDay &c, bool suggested)
     const bool holiday = c.standardHour == 0;
     out.flags = DayFlagRules::set(day, DayFlag::HolidayWork, holiday);
     QList<DayFlag> boxes = {DayFlag::DailyLeave, DayFlag::SickLeave, DayFlag::LeaveStart};
-    if (suggested)
+    // A suggested holiday disables the two other hourly leaves too; a working
+    // day, however it was chosen, enables them again, or a holiday suggested
+    // by New and then replaced by a chosen working day would keep them shut.
+    if (suggested || !holiday)
         boxes << DayFlag::LeaveWithin << DayFlag::LeaveEnd;
     (holiday ? out.disableBoxes : out.enableBoxes) = boxes;
     return out;

@@ -36,8 +36,9 @@ CalendarDay lookup(int year, int month, int day);
 
 // Fills the date, the calendar references and the standard time of a found
 // calendar day into the record; sets holiday work when its standard hours are
-// 0 (the rule runs) and clears it otherwise. `suggested`: the two other hourly
-// leaves are enabled or disabled with daily leave, sick leave and start leave.
+// 0 (the rule runs) and clears it otherwise. Daily leave, sick leave and start
+// leave are disabled on a holiday and enabled otherwise; the two other hourly
+// leaves are disabled only on a `suggested` holiday and enabled on any working day.
 DateChange take(DayRecord &day, const CalendarDay &calendarDay, bool suggested);
 
 // The date picker's text ("1394/02/05") chosen for the day: looked up and

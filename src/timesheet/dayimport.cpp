@@ -136,7 +136,8 @@ private:
 
     bool flag(F f) const
     {
-        const QString t = field(DayNames::flagColumn(f));
+        // A Persian keyboard types the 1 of a ticked flag as a Persian digit.
+        const QString t = PersianText::toLatinDigits(field(DayNames::flagColumn(f)));
         if (t.isEmpty() || t == QLatin1String("0"))
             return false;
         if (t == QLatin1String("1"))

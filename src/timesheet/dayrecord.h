@@ -5,6 +5,7 @@
 
 #include "timesheet/daycomputation.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <array>
@@ -98,6 +99,12 @@ struct DayRecord {
 
     // Filled allocation rows in grid order (no trailing empty row).
     QList<AllocationRow> rows;
+
+    // A digest of the stored row and its allocation rows as they were when
+    // the day was loaded or last saved; empty for a new day. The save of a
+    // stored day compares it with the store, so a rewrite made meanwhile by
+    // another user is not overwritten unseen.
+    QByteArray storedVersion;
 
     AmountText &amount(DayAmount a) { return amounts[size_t(a)]; }
     const AmountText &amount(DayAmount a) const { return amounts[size_t(a)]; }

@@ -44,6 +44,20 @@ void latinDigits(DayRecord &day)
     }
 }
 
+// The month lock for a user who is not a supervisor: the month the day is
+// saved into, and for a stored day also the month it is stored in, or moving a
+// day to another date or person would take it out of an approved month.
+bool monthLocked(const DayRecord &day, const SaveUser &user)
+{
+    if (user.isSupervisor)
+        return false;
+    if (!day.month.isEmpty() && TimesheetStore::monthApprovedBySupervisor(day.personCode, day.year, day.month))
+        return true;
+    QString person, year, month;
+    return day.id != 0 && TimesheetStore::storedMonth(day.id, &person, &year, &month) &&
+           TimesheetStore::monthApprovedBySupervisor(person, year, month);
+}
+
 // Steps 4 to 9: the checks, in order; the record keeps what they set.
 void check(DayRecord &day, const SaveUser &user, const QString &today, const std::function<void(const QString &)> &say)
 {
@@ -88,9 +102,12 @@ void check(DayRecord &day, const SaveUser &user, const QString &today, const std
         zeroIfEmpty(day.amount(A::Arrival).minutes);
     }
     // 9. The month lock (checked again under the write lock before writing).
-    if (!day.month.isEmpty() && !user.isSupervisor &&
-        TimesheetStore::monthApprovedBySupervisor(day.personCode, day.year, day.month))
+    if (monthLocked(day, user))
         throw Refusal{DaySave::monthLockedText()};
+    // Only a supervisor records days for other persons. A user may move to a
+    // colleague's day and look at it, but not rewrite it in that person's name.
+    if (!user.isSupervisor && day.personCode.compare(user.userName, Qt::CaseInsensitive) != 0)
+        throw Refusal{DaySave::otherPersonText()};
 }
 } // namespace
 
@@ -155,10 +172,13 @@ SaveResult DaySave::save(DayRecord &day, const SaveUser &user, const QString &to
         // one, read under the write lock, so two saves cannot take the same one.
         Transaction tx;
         TimesheetStore::lockDaysForWrite();
-        if (!day.month.isEmpty() && !user.isSupervisor &&
-            TimesheetStore::monthApprovedBySupervisor(day.personCode, day.year, day.month))
+        if (monthLocked(day, user))
             throw Refusal{monthLockedText()};
         const bool update = day.id != 0 && TimesheetStore::dayExists(day.id);
+        // Another user rewrote the day since it was loaded here: writing now
+        // would drop their changes unseen.
+        if (update && !day.storedVersion.isEmpty() && TimesheetStore::dayVersion(day.id) != day.storedVersion)
+            throw Refusal{changedMeanwhileText()};
         DayRecord written = day;
         if (update)
             TimesheetStore::deleteDay(day.id);
@@ -178,9 +198,11 @@ SaveResult DaySave::save(DayRecord &day, const SaveUser &user, const QString &to
             if (!row.activityPartId.isEmpty() && !(update && row.activityPartId == QLatin1String("0")))
                 rows << row;
         TimesheetStore::insertRows(written.id, rows);
+        const QByteArray version = TimesheetStore::dayVersion(written.id);
         tx.commit();
         // 14.
         day.id = written.id;
+        day.storedVersion = version;
         r.inserted = !update;
         r.outcome = SaveResult::Saved;
         say(savedText());
@@ -203,6 +225,8 @@ QString DaySave::futureDateText() { return QStringLiteral("تاريخ وارد �
 QString DaySave::arrivalRequiredText() { return QStringLiteral("ساعت ورود خالي است"); }
 QString DaySave::arrivalForbiddenText() { return QStringLiteral("ساعت ورود بايد خالي باشد!"); }
 QString DaySave::monthLockedText() { return QStringLiteral("عمليات غير مچاز ! اطلاعات اين ماه توسط سرپرست تاييد شده است"); }
+QString DaySave::otherPersonText() { return QStringLiteral("فقط سرپرست مي تواند کارکرد ساير پرسنل را ثبت کند !"); }
+QString DaySave::changedMeanwhileText() { return QStringLiteral("اطلاعات اين روز در اين فاصله توسط کاربر ديگري تغيير کرده است !"); }
 QString DaySave::askInsertText() { return QStringLiteral("اطلاعات جديد ثبت گردد؟"); }
 QString DaySave::askUpdateText() { return QStringLiteral("تغييرات انجام گردد؟"); }
 QString DaySave::writeFailedText() { return QStringLiteral("اشکال در ثبت اطلاعات"); }

@@ -64,6 +64,8 @@ QString futureDateText();       // the date is after today
 QString arrivalRequiredText();  // mission or holiday work without an arrival hour
 QString arrivalForbiddenText(); // arrival on a leave or absence day
 QString monthLockedText();      // the supervisor approved the month
+QString otherPersonText();
+QString changedMeanwhileText(); // the stored day was rewritten by another user since it was loaded      // a user who is not a supervisor saves another person's day
 QString askInsertText();        // "اطلاعات جديد ثبت گردد؟"
 QString askUpdateText();        // "تغييرات انجام گردد؟"
 QString writeFailedText();      // "اشکال در ثبت اطلاعات"

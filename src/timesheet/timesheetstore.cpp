@@ -2,6 +2,7 @@
 #include "data/database.h"
 #include "data/schema.h"
 
+#include <QCryptographicHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QHash>
@@ -54,6 +55,21 @@ int fieldNumber(const QString &t)
     const int v = t.trimmed().toInt(&ok);
     return ok ? v : -1;
 }
+// Feeds one value into a day's digest: nulls and texts kept apart.
+void addToVersion(QCryptographicHash &h, const QVariant &v)
+{
+    h.addData(v.isNull() ? QByteArrayView("\x01N") : QByteArrayView("\x01V"));
+    h.addData(v.toString().toUtf8());
+}
+
+const QString kVersionDetails = QStringLiteral(
+    "select d.TimeSheetDtID, d.ProjectDetailID, d.ActivityPartID, d.StartHour, d.StartMinute,\n"
+    " p.SharhProject, a.ActivitTitle\n"
+    "from TimeSheetDetails d\n"
+    " left join ProjectDetailes p on p.ProjectDetailID = d.ProjectDetailID\n"
+    " left join ActivityParts a on a.ActivityPartID = d.ActivityPartID\n"
+    "where d.TimeSheetMsID = :TimeSheetMsID\n"
+    "order by d.TimeSheetDtID");
 } // namespace
 
 bool TimesheetStore::isCommuteTitle(const QString &activityPartId)
@@ -117,28 +133,27 @@ std::optional<StoredDay> TimesheetStore::readDay(int id)
     }
     for (DayFlag f : DayNames::allFlags())
         d.setFlagRaw(f, q.value(DayNames::flagColumn(f)).toBool());
+    QCryptographicHash version(QCryptographicHash::Sha1);
+    const QSqlRecord columns = q.record();
+    for (int i = 0; i < columns.count(); ++i)
+        addToVersion(version, q.value(i));
     q.finish();
 
     // qryIndexDt with the names of the project and the title.
-    QSqlQuery r = Database::run(
-        QStringLiteral("select d.ProjectDetailID, d.ActivityPartID, d.StartHour, d.StartMinute,\n"
-                       " p.SharhProject, a.ActivitTitle\n"
-                       "from TimeSheetDetails d\n"
-                       " left join ProjectDetailes p on p.ProjectDetailID = d.ProjectDetailID\n"
-                       " left join ActivityParts a on a.ActivityPartID = d.ActivityPartID\n"
-                       "where d.TimeSheetMsID = :TimeSheetMsID\n"
-                       "order by d.TimeSheetDtID"),
-        {{QStringLiteral("TimeSheetMsID"), id}});
+    QSqlQuery r = Database::run(kVersionDetails, {{QStringLiteral("TimeSheetMsID"), id}});
     while (r.next()) {
+        for (int i = 0; i < 5; ++i)
+            addToVersion(version, r.value(i));
         AllocationRow row;
-        row.projectDetailId = text(r.value(0), true);
-        row.activityPartId = text(r.value(1), true);
-        row.hours = text(r.value(2), true);
-        row.minutes = text(r.value(3), true);
-        row.projectName = r.value(4).toString();
-        row.title = r.value(5).toString();
+        row.projectDetailId = text(r.value(1), true);
+        row.activityPartId = text(r.value(2), true);
+        row.hours = text(r.value(3), true);
+        row.minutes = text(r.value(4), true);
+        row.projectName = r.value(5).toString();
+        row.title = r.value(6).toString();
         d.rows << row;
     }
+    d.storedVersion = version.result();
     out.personName = personName(d.personCode);
     out.recorderName = personName(d.recorderCode);
     return out;
@@ -151,6 +166,38 @@ bool TimesheetStore::dayExists(int id)
                                                "where TimeSheetMsID = :TimeSheetMsID"),
                                 {{QStringLiteral("TimeSheetMsID"), id}});
     return q.next();
+}
+
+QByteArray TimesheetStore::dayVersion(int id)
+{
+    // The same values, in the same order, as readDay() digests.
+    QSqlQuery q = Database::run(QStringLiteral("select  * from\nTimeSheetMasters\nwhere  TimeSheetMsID   = :TimeSheetMsID"),
+                                {{QStringLiteral("TimeSheetMsID"), id}});
+    if (!q.next())
+        return QByteArray();
+    QCryptographicHash version(QCryptographicHash::Sha1);
+    const QSqlRecord columns = q.record();
+    for (int i = 0; i < columns.count(); ++i)
+        addToVersion(version, q.value(i));
+    q.finish();
+    QSqlQuery r = Database::run(kVersionDetails, {{QStringLiteral("TimeSheetMsID"), id}});
+    while (r.next())
+        for (int i = 0; i < 5; ++i)
+            addToVersion(version, r.value(i));
+    return version.result();
+}
+
+bool TimesheetStore::storedMonth(int id, QString *personCode, QString *year, QString *month)
+{
+    QSqlQuery q = Database::run(QStringLiteral("select PersonalCode, Year, Month from TimeSheetMasters\n"
+                                               "where TimeSheetMsID = :TimeSheetMsID"),
+                                {{QStringLiteral("TimeSheetMsID"), id}});
+    if (!q.next())
+        return false;
+    *personCode = q.value(0).toString();
+    *year = q.value(1).toString();
+    *month = q.value(2).toString();
+    return true;
 }
 
 int TimesheetStore::nextIdentifier()
@@ -204,7 +251,11 @@ bool TimesheetStore::lastStoredDate(int *year, int *month, int *day)
 
 QString TimesheetStore::paddedDate(const QString &year, const QString &month, const QString &day)
 {
-    const QString d = year + QLatin1Char('/') + month + QLatin1Char('/') + day;
+    return paddedDate(year + QLatin1Char('/') + month + QLatin1Char('/') + day);
+}
+
+QString TimesheetStore::paddedDate(const QString &d)
+{
     auto at = [&d](int pos) { return pos <= d.size() && d.at(pos - 1) == QLatin1Char('/'); };
     if (at(5) && at(7) && d.size() == 8)
         return d.left(5) + QLatin1Char('0') + d.mid(5, 2) + QLatin1Char('0') + d.mid(7, 1);
@@ -215,31 +266,49 @@ QString TimesheetStore::paddedDate(const QString &year, const QString &month, co
     return d;
 }
 
-QList<DayListEntry> TimesheetStore::dayList()
+namespace {
+// qryIndexKoli as the search list reads it: each day's identifier, its
+// person's name and its padded date, in identifier order. The names are read
+// once, not per day.
+template <class F>
+void forEachListedDay(F &&f)
 {
-    // The names of the persons once, then qryIndexKoli: one pass over the days.
-    QHash<QString, QString> names;
+    QHash<QString, QVariant> names;
     {
         QSqlQuery u = Database::run(QStringLiteral("select UserName, PersonName from TbPass order by IDPass desc"));
-        while (u.next())
-            names.insert(u.value(0).toString(), u.value(1).toString()); // the first row of a name wins
+        while (u.next()) // the first row of a name wins
+            names.insert(u.value(0).toString(), QVariant(u.value(1).toString()));
     }
-    QSqlQuery q = Database::prepare(QStringLiteral("select  TimeSheetMsID ,PersonalCode, Year ,  Month , ToDate from\n"
-                                                   "TimeSheetMasters\norder by TimeSheetMsID  "));
+    const QVariant unknown = QVariant(QString());
+    // The date as one text, joined by the store: fewer values to carry per
+    // day. Days share their dates, so each padded date is made once.
+    QHash<QString, QString> padded;
+    QSqlQuery q = Database::prepare(
+        QStringLiteral("select TimeSheetMsID, PersonalCode,\n"
+                       " coalesce(Year, '') || '/' || coalesce(Month, '') || '/' || coalesce(ToDate, '')\n"
+                       "from TimeSheetMasters\norder by TimeSheetMsID"));
     q.setForwardOnly(true);
     Database::exec(q);
-    QList<DayListEntry> out;
     while (q.next()) {
-        DayListEntry e;
-        e.id = q.value(0).toInt();
-        e.personCode = q.value(1).toString();
-        e.year = q.value(2).toString();
-        e.month = q.value(3).toString();
-        e.day = q.value(4).toString();
-        e.personName = names.value(e.personCode);
-        e.paddedDate = paddedDate(e.year, e.month, e.day);
-        out << e;
+        const QString joined = q.value(2).toString();
+        auto date = padded.constFind(joined);
+        if (date == padded.constEnd())
+            date = padded.insert(joined, TimesheetStore::paddedDate(joined));
+        f(q.value(0).toInt(), names.value(q.value(1).toString(), unknown), *date);
     }
+}
+} // namespace
+
+QList<DayListEntry> TimesheetStore::dayList()
+{
+    QList<DayListEntry> out;
+    forEachListedDay([&out](int id, const QVariant &name, const QString &padded) {
+        DayListEntry e;
+        e.id = id;
+        e.personName = name.toString();
+        e.paddedDate = padded;
+        out << e;
+    });
     return out;
 }
 
@@ -484,18 +553,19 @@ PersistentQuery TimesheetStore::QrySearchActivityPart(int kindProjectId)
 
 PersistentQuery TimesheetStore::qryIndexKoli()
 {
+    // The list holds only what it shows and the key, in the order of its
+    // fields, so the rows go to the dialog as they are read.
     PersistentQuery q([] {
         PersistentQuery::Result r;
-        r.columns = QStringList{QStringLiteral("TimeSheetMsID"), QStringLiteral("PersonalCode"),
-                                QStringLiteral("PersonName"), QStringLiteral("PaddedDate"), QStringLiteral("Year"),
-                                QStringLiteral("Month"), QStringLiteral("ToDate")};
-        for (const DayListEntry &e : dayList())
-            r.rows << QVariantList{e.id, e.personCode, e.personName, e.paddedDate, e.year, e.month, e.day};
+        r.columns = QStringList{QStringLiteral("PersonName"), QStringLiteral("PaddedDate"),
+                                QStringLiteral("TimeSheetMsID")};
+        forEachListedDay([&r](int id, const QVariant &name, const QString &padded) {
+            r.rows << QVariantList{name, padded, id};
+        });
         return r;
     });
     q.addField({QStringLiteral("PersonName"), QStringLiteral("پرسنلي"), 30});
     q.addField({QStringLiteral("PaddedDate"), QStringLiteral("تاريخ"), 12});
-    for (const char *hidden : {"TimeSheetMsID", "PersonalCode", "Year", "Month", "ToDate"})
-        q.addField({QString::fromLatin1(hidden), QString(), 10, false});
+    q.addField({QStringLiteral("TimeSheetMsID"), QString(), 10, false});
     return q;
 }

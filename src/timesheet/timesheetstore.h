@@ -22,9 +22,7 @@ struct StoredDay {
 // One row of the day search list (qryIndexKoli).
 struct DayListEntry {
     int id = 0;
-    QString personCode;
     QString personName;
-    QString year, month, day;
     QString paddedDate; // "1394/02/05"
 };
 
@@ -44,6 +42,12 @@ std::optional<StoredDay> readDay(int id);
 
 // qryDayHavSabege: whether a day with this identifier is stored.
 bool dayExists(int id);
+// The digest of a stored day (its row and its allocation rows, with their
+// identifiers); empty when no day has the identifier. readDay() fills the same
+// digest into the record it returns.
+QByteArray dayVersion(int id);
+// The person, year and month a day is stored under; false when no day has the identifier.
+bool storedMonth(int id, QString *personCode, QString *year, QString *month);
 
 // QryMaxNo: the largest identifier plus 1, or 1 on an empty table. Outside a
 // save this is only the expected identifier of a new day (for display).
@@ -64,6 +68,8 @@ bool lastStoredDate(int *year, int *month, int *day);
 QList<DayListEntry> dayList();
 // The padded date of the search list: "1394/2/5" -> "1394/02/05".
 QString paddedDate(const QString &year, const QString &month, const QString &day);
+// The same for the joined text "1394/2/5".
+QString paddedDate(const QString &joined);
 
 // qryTaeedKonnadeHaveSabege: the supervisor's approval (TaeedKonnade1) of a
 // person's month is in force (a non-empty text).
@@ -99,7 +105,8 @@ PersistentQuery QrySelectProject();
 int QryFindKindProject(int projectDetailId);
 // Allocation titles of a project type, key ActivityPartID: ActivitTitle shown.
 PersistentQuery QrySearchActivityPart(int kindProjectId);
-// Every day, key TimeSheetMsID: the person's name and the padded date shown.
+// Every day, key TimeSheetMsID (hidden): the person's name and the padded
+// date shown; nothing else is read, so a large store lists quickly.
 PersistentQuery qryIndexKoli();
 
 // Writes within the caller's transaction.

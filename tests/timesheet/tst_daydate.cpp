@@ -126,9 +126,16 @@ private slots:
         QVERIFY(day.amount(DayAmount::LeaveStart).isEmpty());
         QCOMPARE(c.disableBoxes, (QList<DayFlag>{DayFlag::DailyLeave, DayFlag::SickLeave, DayFlag::LeaveStart}));
 
+        // A suggested holiday also shuts the two other hourly leaves; a working
+        // day chosen afterwards opens all five again.
+        c = DayDate::take(day, DayDate::lookup(1394, 6, 5), true);
+        QCOMPARE(c.disableBoxes, (QList<DayFlag>{DayFlag::DailyLeave, DayFlag::SickLeave, DayFlag::LeaveStart,
+                                                 DayFlag::LeaveWithin, DayFlag::LeaveEnd}));
         QVERIFY(DayDate::choose(day, QStringLiteral("1394/06/06"), &c, &refusal));
         QVERIFY(!day.flag(DayFlag::HolidayWork));
-        QCOMPARE(c.enableBoxes, (QList<DayFlag>{DayFlag::DailyLeave, DayFlag::SickLeave, DayFlag::LeaveStart}));
+        QCOMPARE(c.enableBoxes, (QList<DayFlag>{DayFlag::DailyLeave, DayFlag::SickLeave, DayFlag::LeaveStart,
+                                                DayFlag::LeaveWithin, DayFlag::LeaveEnd}));
+        QVERIFY(c.disableBoxes.isEmpty());
     }
 
     void chooseRefused_data()
@@ -159,8 +166,8 @@ private slots:
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("name");
         QTest::newRow("Saturday") << "1402/07/01" << QStringLiteral("شنبه");
-        QTest::newRow("Wednesday") << "1403/01/01" << QStringLiteral("چهار شنبه");
-        QTest::newRow("Thursday") << "1403/01/02" << QStringLiteral("پنجشنبه");
+        QTest::newRow("Wednesday") << "1403/01/01" << QStringLiteral("چهارشنبه");
+        QTest::newRow("Thursday") << "1403/01/02" << QStringLiteral("پنج شنبه");
         QTest::newRow("Friday") << "1403/01/03" << QStringLiteral("جمعه");
         QTest::newRow("not a date") << "0/0/0" << QString();
     }

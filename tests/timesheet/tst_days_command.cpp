@@ -86,7 +86,7 @@ private slots:
                 dir, QStringLiteral("days.csv"),
                 QChar(0xFEFF) + kHeader +
                     QStringLiteral("1394/06/01,ali,۸,0,0,45,,,,,1,\"one, two\",1/1/5/30;1/2/0/40\n"
-                                   "1394/06/02,ali,8,0,,,1,1,30,,,,1/1/4/\n"
+                                   "1394/06/02,ali,8,0,,,۱,1,30,,,,1/1/4/\n" // a flag ticked with a Persian 1
                                    "1394/06/03,boss,8,0,,,,,,1,1,,1/1/2/0\n"
                                    "1394/06/05,ali,9,0,,,,,,,,,\n"));
             const Run r = admin({QStringLiteral("days"), QStringLiteral("import"), file, QStringLiteral("--as"),
@@ -111,6 +111,7 @@ private slots:
             QCOMPARE(value("KarkardMinute", 1).toInt(), 55);
             QCOMPARE(value("Tozihat", 1).toString(), QStringLiteral("one, two"));
             QCOMPARE(value("SabtPersonalCode", 1).toString(), QStringLiteral("boss"));
+            QCOMPARE(value("MSaati", 2).toBool(), true);
             QCOMPARE(value("MsMinute", 2).toInt(), 30);
             QCOMPARE(value("HolidayKari", 4).toBool(), true); // from the calendar
             QCOMPARE(value("EzafekarHour", 4).toInt(), 0);
@@ -164,6 +165,8 @@ private slots:
              QStringLiteral("line 3: MSaati must be 1, 0 or empty, not 'yes'")},
             {QStringLiteral("refused by the save"), QStringLiteral("1499/01/01,ali,8,0,,,,,,,,,\n"),
              QStringLiteral("line 3: ") + DaySave::futureDateText()},
+            {QStringLiteral("another person's day, not a supervisor"),
+             QStringLiteral("1394/06/02,boss,8,0,,,,,,,,,\n"), QStringLiteral("line 3: ") + DaySave::otherPersonText()},
             {QStringLiteral("box not a number"), QStringLiteral("1394/06/02,ali,8,x,,,,,,,,,\n"),
              QStringLiteral("line 3: ") + DaySave::genericFailureText()},
             {QStringLiteral("day already stored, also within the file"), good,

@@ -147,6 +147,12 @@ QList<Case> cases()
              TsFixture::approve(QStringLiteral("boss"), 1394, 6, QStringLiteral("boss"), QVariant());
          },
          false, SaveResult::Saved, [] { return QStringList{DaySave::savedText()}; }},
+        {"another person's day saved by a user",
+         [](D &d) { d.personCode = QStringLiteral("boss"); }, false, SaveResult::Refused,
+         refused(DaySave::otherPersonText())},
+        {"another person's day saved by a supervisor",
+         [](D &d) { d.personCode = QStringLiteral("ali"); }, true, SaveResult::Saved,
+         [] { return QStringList{DaySave::savedText()}; }},
         {"daily leave set by a rule after start leave", set(DayFlag::DailyLeave), false, SaveResult::Saved,
          [] { return QStringList{DaySave::leaveDayText(), DaySave::savedText()}; }},
     };
@@ -249,6 +255,56 @@ private slots:
         QCOMPARE(detailRows(1), (QStringList{QStringLiteral("1/2//40"), QStringLiteral("1/1/5/30")}));
         QVERIFY(TestDb::scalar(QStringLiteral("select min(TimeSheetDtID) from TimeSheetDetails")).toInt() > maxDt);
         QCOMPARE(stored(QStringLiteral("SabtPersonalCode"), 1).toString(), QStringLiteral("ali"));
+    }
+
+    void movedOutOfApprovedMonth_data() { TestDb::addStoreRows(); }
+
+    // A stored day of an approved month cannot be moved to another month by a
+    // user who is not a supervisor: the approved month would lose it. A
+    // supervisor may move it.
+    void movedOutOfApprovedMonth()
+    {
+        TestDb db(TestDb::currentDialect());
+        prepareStore();
+        DayRecord d = dayOn(QStringLiteral("1394/06/01"));
+        QVERIFY(saveYes(d).ok());
+        TsFixture::approve(QStringLiteral("ali"), 1394, 6, QStringLiteral("boss"), QVariant());
+        QVERIFY(DayDate::choose(d, QStringLiteral("1394/05/20"), nullptr, nullptr));
+        const SaveResult r = saveYes(d);
+        QCOMPARE(r.messages, (QStringList{DaySave::monthLockedText(), DaySave::genericFailureText()}));
+        QCOMPARE(stored(QStringLiteral("[Month]"), d.id).toString(), QStringLiteral("6"));
+        QVERIFY(saveYes(d, kBoss).ok());
+        QCOMPARE(stored(QStringLiteral("[Month]"), d.id).toString(), QStringLiteral("5"));
+    }
+
+    void rewrittenMeanwhile_data() { TestDb::addStoreRows(); }
+
+    // Two users load the same day; the second to save is refused instead of
+    // overwriting the first one's rewrite unseen. A day saved again by the
+    // same user, or loaded afresh, saves as before.
+    void rewrittenMeanwhile()
+    {
+        TestDb db(TestDb::currentDialect());
+        prepareStore();
+        DayRecord d = dayOn(QStringLiteral("1394/06/01"));
+        QVERIFY(saveYes(d).ok());
+        d.amount(DayAmount::Training) = {QStringLiteral("1"), QStringLiteral("0")};
+        QVERIFY(saveYes(d).ok());
+        DayRecord mine = DayLifecycle::load(d.id)->record;
+        DayRecord theirs = DayLifecycle::load(d.id)->record;
+        theirs.amount(DayAmount::Lunch) = {QStringLiteral("1"), QStringLiteral("0")};
+        QVERIFY(saveYes(theirs, kBoss).ok());
+        mine.amount(DayAmount::Arrival).hours = QStringLiteral("9");
+        const SaveResult r = saveYes(mine);
+        QCOMPARE(r.messages, (QStringList{DaySave::changedMeanwhileText(), DaySave::genericFailureText()}));
+        QCOMPARE(stored(QStringLiteral("LunchTime"), d.id).toInt(), 1);
+        QCOMPARE(stored(QStringLiteral("StartHour"), d.id).toInt(), 8);
+
+        mine = DayLifecycle::load(d.id)->record;
+        mine.amount(DayAmount::Arrival).hours = QStringLiteral("9");
+        QVERIFY(saveYes(mine).ok());
+        QCOMPARE(stored(QStringLiteral("StartHour"), d.id).toInt(), 9);
+        QCOMPARE(stored(QStringLiteral("LunchTime"), d.id).toInt(), 1);
     }
 
     void leaveDay_data() { TestDb::addStoreRows(); }

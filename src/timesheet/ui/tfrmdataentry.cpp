@@ -342,8 +342,12 @@ void TfrmDataEntry::acSearchExecute()
     }
     PersistentQuery days = TimesheetStore::qryIndexKoli();
     QVariant picked;
-    if (PickFromDataSet(days, QStringLiteral("TimeSheetMsID"), picked))
-        loadDay(picked.toInt());
+    if (!PickFromDataSet(days, QStringLiteral("TimeSheetMsID"), picked))
+        return;
+    // Loading the picked day would drop what was typed: ask, as previous and next do.
+    if (m_changed && !Messages::askYesNo(DaySave::changedMarkQuestion(), Messages::Default::No))
+        return;
+    loadDay(picked.toInt());
 }
 
 void TfrmDataEntry::SpeedButton15Click()

@@ -8,6 +8,7 @@
 #include "common/ui/messages.h"
 #include "dataentryfixture.h"
 #include "shell/ui/fmenu.h"
+#include "timesheet/daydate.h"
 #include "timesheet/daysave.h"
 #include "timesheet/dayflagrules.h"
 #include "timesheet/ui/tfrmdataentry.h"
@@ -308,13 +309,36 @@ private slots:
         QVERIFY(dinner->isChecked());
         QVERIFY(form.isChanged());
 
-        // Search drops unsaved changes without a question.
+        // Search with unsaved changes: a cancelled pick asks nothing; a picked
+        // day asks first, No keeps the day as typed, Yes loads the picked one.
         messages.clear();
+        dialogs.cancelPick();
+        QTest::keyClick(box(&form, u"eStartHour"_s), Qt::Key_F3);
+        QVERIFY(messages.shown.isEmpty());
+        messages.answers = {false};
         dialogs.pickWhere(u"TimeSheetMsID"_s, 1);
         QTest::keyClick(box(&form, u"eStartHour"_s), Qt::Key_F3);
+        QCOMPARE(messages.texts(), QStringList{DaySave::changedMarkQuestion()});
+        QCOMPARE(messages.shown[0].defaultButton, Messages::Default::No);
+        QCOMPARE(form.currentId(), 3);
+        QVERIFY(dinner->isChecked());
+        QVERIFY(form.isChanged());
+        messages.clear();
+        messages.answers = {true};
+        dialogs.pickWhere(u"TimeSheetMsID"_s, 1);
+        QTest::keyClick(box(&form, u"eStartHour"_s), Qt::Key_F3);
+        QCOMPARE(messages.texts(), QStringList{DaySave::changedMarkQuestion()});
         QCOMPARE(form.currentId(), 1);
         QCOMPARE(remarks(), u"روز 1"_s);
+        QVERIFY(!form.isChanged());
+        // Without changes it asks nothing.
+        messages.clear();
+        dialogs.pickWhere(u"TimeSheetMsID"_s, 2);
+        QTest::keyClick(box(&form, u"eStartHour"_s), Qt::Key_F3);
+        QCOMPARE(form.currentId(), 2);
         QVERIFY(messages.shown.isEmpty());
+        dialogs.pickWhere(u"TimeSheetMsID"_s, 1);
+        QTest::keyClick(box(&form, u"eStartHour"_s), Qt::Key_F3);
 
         // New, then cancel: the day shown before New comes back.
         child<QToolButton>(&form, u"B_new"_s)->click();
@@ -341,7 +365,7 @@ private slots:
         form.acsaveExecute();
         QCOMPARE(messages.texts(), QStringList(3, DaySave::editorOpenText()));
         QCOMPARE(form.currentId(), 1);
-        QCOMPARE(dialogs.opened, 1);
+        QCOMPARE(dialogs.opened, 5);
         QCOMPARE(dialogs.unexpected, 0);
 
         // Closing with changes asks; No keeps the form open.
@@ -478,6 +502,36 @@ private slots:
                  (QStringList{DaySave::changedMarkQuestion(), message, DaySave::genericFailureText()}));
         QVERIFY(form.isChanged());
         QCOMPARE(text(&form, u"eLunchTime"_s), u"1"_s);
+    }
+
+    // Two users on one day: the second save is refused instead of dropping
+    // the first one's change; the first user's form saves again as before.
+    void twoUsersOneDay_data() { TestDb::addStoreRows(); }
+    void twoUsersOneDay()
+    {
+        TestDb db(TestDb::currentDialect());
+        seedOffice();
+        storeDay(1, u"ali"_s, 1, 8);
+        login(u"boss"_s, u"سرپرست"_s, true);
+        Messages::Script messages;
+        TfrmDataEntry first, second;
+        box(&first, u"eLunchTime"_s)->setText(u"1"_s);
+        messages.answers = {true};
+        first.acsaveExecute();
+        QCOMPARE(messages.texts(), (QStringList{DaySave::askUpdateText(), DaySave::savedText()}));
+        messages.clear();
+        box(&second, u"eStartHour"_s)->setText(u"9"_s);
+        messages.answers = {true};
+        second.acsaveExecute();
+        QCOMPARE(messages.texts(), (QStringList{DaySave::askUpdateText(), DaySave::changedMeanwhileText(),
+                                                DaySave::genericFailureText()}));
+        QCOMPARE(rows(u"select StartHour, LunchTime from TimeSheetMasters"_s), QStringList{u"8|1"_s});
+        messages.clear();
+        box(&first, u"eLunchTime"_s)->setText(u"2"_s);
+        messages.answers = {true};
+        first.acsaveExecute();
+        QCOMPARE(messages.texts().last(), DaySave::savedText());
+        QCOMPARE(rows(u"select StartHour, LunchTime from TimeSheetMasters"_s), QStringList{u"8|2"_s});
     }
 
     // The line editor: its checks, Esc, moving on after a commit, the pickers'
@@ -664,13 +718,22 @@ private slots:
     }
 
     // The main menu's item opens the form; its caption names the day it was
-    // opened and the user; every caption fits its control.
+    // opened and the user; every caption fits its control; the loaded day
+    // shows the computed amounts its save stored.
     void openedFromMenu()
     {
         TestDb db(Dialect::SQLite);
         const Office o = seedOffice();
-        storeDay(1, u"ali"_s, 2, 8);
-        storeRow(1, o.projectA, o.design, 7, 30);
+        // A day saved through the core, so the form loads real computed amounts.
+        DayRecord day;
+        day.personCode = day.recorderCode = u"ali"_s;
+        QVERIFY(DayDate::choose(day, u"1403/07/02"_s, nullptr, nullptr));
+        day.amount(DayAmount::Arrival) = {u"8"_s, u"0"_s};
+        day.amount(DayAmount::Lunch) = {u"0"_s, u"45"_s};
+        day.rows << AllocationRow{QString(), QString(), u"7"_s, u"30"_s, QString::number(o.projectA),
+                                  QString::number(o.design)};
+        QVERIFY(DaySave::save(day, SaveUser{u"ali"_s, false}, u"1403/07/10"_s, [](const QString &) { return true; })
+                    .ok());
         login(u"ali"_s, u"علی رضايي"_s, false);
         TfrmMainMenu menu;
         QVERIFY(menu.item(u"N4"_s)->isEnabled());
@@ -678,6 +741,7 @@ private slots:
         QStringList clipped;
         Qt::LayoutDirection direction = Qt::LeftToRight;
         QList<int> gridShape;
+        QStringList shown;
         ModalScript modal([&](QDialog *d) {
             auto *form = qobject_cast<TfrmDataEntry *>(d);
             if (!form)
@@ -687,6 +751,11 @@ private slots:
             if (!QTest::qWaitForWindowExposed(form))
                 return 0;
             direction = form->layoutDirection();
+            for (const char *name : {"eGabelTakhsisHour", "eGabelTakhsisMinute", "eAyabZahabHour", "eAyabZahabMinute",
+                                     "eKarkardHour", "eKarkardMinute", "eStandardHour", "eStandardMinute",
+                                     "eEzafekarHour", "eEzafeKarMinute", "eKasriKarHour", "eKasriKarMinute",
+                                     "eEndHour", "eEndMinute"})
+                shown << text(form, QString::fromLatin1(name));
             auto *g = child<QTableWidget>(form, u"SDetail"_s);
             gridShape << g->rowHeight(0) << g->columnWidth(0) << g->columnWidth(1) << g->columnWidth(2)
                       << g->columnWidth(3) << g->columnCount() << g->rowCount();
@@ -709,6 +778,10 @@ private slots:
         menu.N4Click();
         QCOMPARE(title, u"ثبت تايم شيت به تاريخ  1403/07/10 روز جاري  سه شنبه کاربر  ali"_s);
         QCOMPARE(direction, Qt::RightToLeft);
+        // Allocatable 7:30, commute 0:0, worked 7:30 + 0:45, standard 8:00,
+        // overtime 0:15, no shortfall, departure 8:00 + 7:30 + 0:45.
+        QCOMPARE(shown, (QStringList{u"7"_s, u"30"_s, u"0"_s, u"0"_s, u"8"_s, u"15"_s, u"8"_s, u"0"_s, u"0"_s, u"15"_s,
+                                     u"0"_s, u"0"_s, u"16"_s, u"15"_s}));
         // Rows of 26 pixels; project, title, hours and minutes in sight, the two identifiers kept out of it;
         // a loaded day with one row shows it and one empty row.
         QCOMPARE(gridShape, (QList<int>{26, 343, 321, 127, 98, 6, 2, 0, 0, 0, 0, 1, 1}));
