@@ -17,7 +17,9 @@
 #include "../../timesheet/ui/dataentryfixture.h"
 
 #include <QAction>
+#include <QDir>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -119,6 +121,60 @@ private slots:
         ReportFolders::setProgramFolderForTesting(QCoreApplication::applicationDirPath() + u"/.."_s);
     }
     void cleanupTestCase() { ReportFolders::setProgramFolderForTesting(QString()); }
+
+    // The start of the road: started where there is no store (from the desktop
+    // menu, in the home folder), the user is told what to do, in Persian.
+    void startWithoutStore_data()
+    {
+        QTest::addColumn<QString>("store"); // "%1": a fresh folder
+        QTest::addColumn<bool>("told");
+        QTest::newRow("no file") << u"%1/Dorv.db"_s << true;
+        QTest::newRow("a folder with a blank in its name") << u"%1/my office/Dorv.db"_s << true;
+        QTest::newRow("the file exists") << u"%1/present.db"_s << false;
+        QTest::newRow("server store") << u"postgresql://clerk@db.office/dorv"_s << false;
+    }
+    void startWithoutStore()
+    {
+        QFETCH(QString, store);
+        QFETCH(bool, told);
+        QTemporaryDir dir;
+        QFile present(dir.filePath(u"present.db"_s));
+        QVERIFY(present.open(QIODevice::WriteOnly));
+        present.close();
+        const QString spec = store.contains(u"%1"_s) ? store.arg(dir.path()) : store;
+        const QString text = missingStoreText(StoreLocation::parse(spec), u"/opt/dorv/dorv-admin"_s);
+        QCOMPARE(!text.isEmpty(), told);
+        if (!told)
+            return;
+        const QStringList lines = text.split(u'\n');
+        QVERIFY2(lines.contains(spec), qPrintable(text));
+        // The commands stand on lines of their own, whole, with the path quoted.
+        QVERIFY2(lines.contains(u"/opt/dorv/dorv-admin init --database \"%1\""_s.arg(spec)), qPrintable(text));
+        QVERIFY2(lines.contains(u"/opt/dorv/dorv-admin demo --database \"%1\""_s.arg(spec)), qPrintable(text));
+        QVERIFY(text.contains(u"DORV_DATABASE"_s));
+        QVERIFY(text.startsWith(u"پایگاه داده پیدا نشد"_s));
+        QVERIFY(!QFileInfo::exists(spec)); // nothing was made
+    }
+
+    // The usage is printed where there is no display (a terminal, a script),
+    // instead of aborting when no window system can be opened.
+    void helpWithoutDisplay()
+    {
+        const QString program = QFileInfo(QStringLiteral(DORV_ADMIN_PATH)).dir().filePath(u"dorv"_s);
+        if (!QFileInfo(program).isExecutable())
+            QSKIP("the desktop program is not built");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        p.setProcessEnvironment(env);
+        p.start(program, {u"--help"_s});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(out.contains(u"--database <store>"_s), qPrintable(out + QString::fromUtf8(p.readAllStandardError())));
+    }
 
     void oneMonth_data() { TestDb::addStoreRows(); }
     void oneMonth()
