@@ -11,8 +11,16 @@ case "$db" in
   postgres://*|postgresql://*) ;;
   *)
     if [ ! -e "$db" ]; then
-      "$root/build/dorv-admin" init --database "$db"
-      "$root/build/dorv-admin" demo --database "$db"
+      # Made under another name and moved in place only when complete, so an
+      # interrupted first run leaves no store without logins behind.
+      new="$db.new"
+      rm -f "$new" "$new-wal" "$new-shm"
+      admin() {
+        "$root/build/dorv-admin" "$1" --database "$new" | while IFS= read -r line; do echo "${line//"$new"/"$db"}"; done
+      }
+      admin init
+      admin demo
+      mv "$new" "$db"
     fi
     ;;
 esac

@@ -8,6 +8,7 @@
 #include "shell/loginstore.h"
 #include "common/ui/showformmodal.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -36,6 +37,26 @@ QPixmap decorativeBackground(const QSize &size)
     g.setColorAt(1, QColor(0xb8, 0xcc, 0xe4));
     p.fillRect(pix.rect(), g);
     return pix;
+}
+
+QString missingStoreText(const StoreLocation &store, const QString &adminProgram)
+{
+    if (store.dialect != Dialect::SQLite)
+        return QString();
+    const QFileInfo file(store.file);
+    if (file.exists())
+        return QString();
+    const QString path = file.absoluteFilePath();
+    // Each command on a line of its own, so it reads left to right and can be copied.
+    return QStringLiteral("پایگاه داده پیدا نشد:\n%1\n\n"
+                          "برای ساختن پایگاه داده‌ای تازه، این فرمان را در پایانه (ترمینال) اجرا کنید:\n"
+                          "%2 init --database \"%1\"\n"
+                          "و برای یک دفتر نمونه با کاربران آزمایشی، پس از آن:\n"
+                          "%2 demo --database \"%1\"\n\n"
+                          "اگر پایگاه داده دفتر جای دیگری است، نام پرونده یا نشانی آن را به گزینه زیر "
+                          "یا به متغیر محیطی DORV_DATABASE بدهید:\n"
+                          "dorv --database …")
+        .arg(path, adminProgram);
 }
 
 TfrmPas::TfrmPas(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmPas>())

@@ -30,5 +30,13 @@ private:
     std::unique_ptr<Ui::TfrmPas> ui;
 };
 
+struct StoreLocation;
+
+// What a user who starts the program where there is no store must be told: for
+// a SQLite file that does not exist, a Persian text naming the file and the
+// commands that make it (with `adminProgram`, the command-line tool) or the
+// ways to name another store; empty when the store can be tried.
+QString missingStoreText(const StoreLocation &store, const QString &adminProgram);
+
 // A decorative background for the shell's forms.
 QPixmap decorativeBackground(const QSize &size);
