@@ -1,7 +1,9 @@
 #include "messages.h"
 #include "showformmodal.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 
 namespace Messages {
@@ -13,6 +15,10 @@ int showBox(QMessageBox::Icon icon, const QString &text, QMessageBox::StandardBu
 {
     QMessageBox box(icon, title(), text, buttons, QApplication::activeWindow());
     box.setLayoutDirection(Qt::RightToLeft);
+    // The style's button icons push a Persian caption against the far edge of
+    // its button; the captions alone read cleanly.
+    for (QAbstractButton *b : box.buttons())
+        b->setIcon(QIcon());
     if (defaultButton != QMessageBox::NoButton) {
         box.setDefaultButton(defaultButton);
         box.setEscapeButton(QMessageBox::No);
