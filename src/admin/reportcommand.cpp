@@ -7,6 +7,7 @@
 #include "data/database.h"
 #include "report/monthexport.h"
 #include "report/monthquery.h"
+#include "report/reportstore.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -90,6 +91,19 @@ int runReportCommand(const QStringList &args)
 
     openDatabase(parser);
     const MonthResult month = MonthQuery::run(filter);
+    // An empty month of a known person is a real answer; a mistyped user name or
+    // a month the calendar does not have is not, and no file is written for it.
+    if (month.days.isEmpty()) {
+        const MonthFilter &f = month.filter;
+        if (!f.personCode.isEmpty() && ReportStore::personNames(f.personCode).isEmpty())
+            throw std::runtime_error(QStringLiteral("no user named '%1'").arg(f.personCode).toStdString());
+        if ((!f.year.isEmpty() || !f.month.isEmpty()) && !ReportStore::calendarHas(f)) {
+            const QString what = f.month.isEmpty()  ? QStringLiteral("year %1").arg(f.year)
+                                 : f.year.isEmpty() ? QStringLiteral("month %1 in any year").arg(f.month)
+                                                    : QStringLiteral("month %1 of %2").arg(f.month, f.year);
+            throw std::runtime_error(QStringLiteral("the calendar has no %1").arg(what).toStdString());
+        }
+    }
     if (parser.isSet(QStringLiteral("json"))) {
         out() << QString::fromUtf8(QJsonDocument(MonthExport::toJson(month)).toJson(QJsonDocument::Indented));
     } else if (parser.isSet(QStringLiteral("csv"))) {

@@ -201,6 +201,39 @@ private slots:
         QVERIFY(parts.contains(u"xl/worksheets/sheet3.xml"_qs));
     }
 
+    // A mistyped user or a month the calendar lacks is an error and writes no
+    // file; a known person's empty month is an answer.
+    void unknownChoices_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const QString m = u"--month"_qs, y = u"--year"_qs, p = u"--person"_qs;
+        QTest::newRow("unknown user") << QStringList{p, u"nobody"_qs, y, u"1405"_qs, m, u"7"_qs} << 1
+                                      << u"no user named 'nobody'"_qs;
+        QTest::newRow("user name in another case") << QStringList{p, u"ALI"_qs} << 1 << u"no user named 'ALI'"_qs;
+        QTest::newRow("year not in the calendar") << QStringList{p, u"ali"_qs, y, u"1399"_qs, m, u"7"_qs} << 1
+                                                  << u"the calendar has no month 7 of 1399"_qs;
+        QTest::newRow("month not in the calendar") << QStringList{m, u"9"_qs} << 1
+                                                   << u"the calendar has no month 9 in any year"_qs;
+        QTest::newRow("known person, empty month") << QStringList{p, u"reza"_qs, y, u"1405"_qs, m, u"8"_qs} << 0
+                                                   << QString();
+    }
+    void unknownChoices()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        TestDb db(Dialect::SQLite);
+        ReportFixture::office();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"month.csv"_qs);
+        const Run r = admin(db, QStringList{u"month"_qs} + args + QStringList{u"--csv"_qs, file});
+        QCOMPARE(r.status, status);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(QFile::exists(file), status == 0);
+    }
+
     void usageErrors_data()
     {
         QTest::addColumn<QStringList>("args");

@@ -187,15 +187,30 @@ void Tfrmrep::showApproval(const ApprovalState &state)
 void Tfrmrep::cbSarparastClick()
 {
     const MonthFilter &f = m_result.filter;
-    ReportStore::cbSarparastClick(f.personCode, f.year, f.month, LoginFacts::current().typedUserName,
-                                  ui->cbSarparast->isChecked(), !m_result.days.isEmpty());
+    const ReportStore::ApprovalWrite done =
+        ReportStore::cbSarparastClick(f.personCode, f.year, f.month, LoginFacts::current().typedUserName,
+                                      ui->cbSarparast->isChecked(), !m_result.days.isEmpty());
+    showStoredWhenNothingWritten(done);
 }
 
 void Tfrmrep::cbModirClick()
 {
     const MonthFilter &f = m_result.filter;
-    ReportStore::cbModirClick(f.personCode, f.year, f.month, LoginFacts::current().typedUserName,
-                              ui->cbModir->isChecked(), !m_result.days.isEmpty());
+    const ReportStore::ApprovalWrite done =
+        ReportStore::cbModirClick(f.personCode, f.year, f.month, LoginFacts::current().typedUserName,
+                                  ui->cbModir->isChecked(), !m_result.days.isEmpty());
+    showStoredWhenNothingWritten(done);
+}
+
+// A tick that stored nothing (no month on screen, every person or every month
+// listed, or an empty month) must not look like an approval: the boxes go back
+// to what the store holds for the month shown.
+void Tfrmrep::showStoredWhenNothingWritten(ReportStore::ApprovalWrite done)
+{
+    if (done != ReportStore::ApprovalWrite::Nothing)
+        return;
+    const MonthFilter &f = m_result.filter;
+    showApproval(ReportStore::approval(f.personCode, f.year, f.month));
 }
 
 void Tfrmrep::moveTo(int row)
