@@ -205,26 +205,34 @@ private slots:
     // file; a known person's empty month is an answer.
     void unknownChoices_data()
     {
+        QTest::addColumn<int>("dialect");
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
         const QString m = u"--month"_qs, y = u"--year"_qs, p = u"--person"_qs;
-        QTest::newRow("unknown user") << QStringList{p, u"nobody"_qs, y, u"1405"_qs, m, u"7"_qs} << 1
-                                      << u"no user named 'nobody'"_qs;
-        QTest::newRow("user name in another case") << QStringList{p, u"ALI"_qs} << 1 << u"no user named 'ALI'"_qs;
-        QTest::newRow("year not in the calendar") << QStringList{p, u"ali"_qs, y, u"1399"_qs, m, u"7"_qs} << 1
-                                                  << u"the calendar has no month 7 of 1399"_qs;
-        QTest::newRow("month not in the calendar") << QStringList{m, u"9"_qs} << 1
-                                                   << u"the calendar has no month 9 in any year"_qs;
-        QTest::newRow("known person, empty month") << QStringList{p, u"reza"_qs, y, u"1405"_qs, m, u"8"_qs} << 0
-                                                   << QString();
+        QList<Dialect> stores{Dialect::SQLite};
+        if (TestDb::postgresAvailable())
+            stores << Dialect::PostgreSQL;
+        for (const Dialect d : stores) {
+            const char *store = d == Dialect::SQLite ? "sqlite" : "postgresql";
+            auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s %s", store, name) << int(d); };
+            row("unknown user") << QStringList{p, u"nobody"_qs, y, u"1405"_qs, m, u"7"_qs} << 1
+                                 << u"no user named 'nobody'"_qs;
+            row("user name in another case") << QStringList{p, u"ALI"_qs} << 1 << u"no user named 'ALI'"_qs;
+            row("year not in the calendar") << QStringList{p, u"ali"_qs, y, u"1399"_qs, m, u"7"_qs} << 1
+                                             << u"the calendar has no month 7 of 1399"_qs;
+            row("month not in the calendar") << QStringList{m, u"9"_qs} << 1
+                                              << u"the calendar has no month 9 in any year"_qs;
+            row("known person, empty month") << QStringList{p, u"reza"_qs, y, u"1405"_qs, m, u"8"_qs} << 0
+                                              << QString();
+        }
     }
     void unknownChoices()
     {
         QFETCH(QStringList, args);
         QFETCH(int, status);
         QFETCH(QString, message);
-        TestDb db(Dialect::SQLite);
+        TestDb db(TestDb::currentDialect());
         ReportFixture::office();
         QTemporaryDir dir;
         const QString file = dir.filePath(u"month.csv"_qs);
