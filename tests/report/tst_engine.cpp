@@ -132,7 +132,9 @@ private slots:
             TemplateIO::read(file);
             QFAIL("a missing file was read");
         } catch (const TemplateError &e) {
-            QVERIFY(e.message().contains(file));
+            // Isolated left to right inside the Persian message, so the path
+            // reads as it is written.
+            QVERIFY2(e.message().contains(QChar(0x2066) + file + QChar(0x2069)), qPrintable(e.message()));
         }
     }
 
