@@ -233,6 +233,24 @@ private slots:
         QVERIFY(!sup->isChecked());
     }
 
+    // The store refuses the write: the error is shown and the box goes back.
+    void refusedApprovalIsNotShownAsGiven()
+    {
+        TestDb db(Dialect::SQLite);
+        ReportFixture::office();
+        login(u"boss"_qs, true);
+        Tfrmrep form;
+        pickPerson(form, u"ali"_qs);
+        pickMonth(form, 1405, 7);
+        filter(form);
+        Database::run(u"drop table TaeedTimSheet"_qs);
+        auto *sup = form.findChild<QCheckBox *>(u"cbSarparast"_qs);
+        Messages::Script messages;
+        sup->click();
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(!sup->isChecked());
+    }
+
     void othersSeeDisabledBoxes_data() { TestDb::addStoreRows(); }
     void othersSeeDisabledBoxes()
     {
