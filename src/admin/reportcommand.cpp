@@ -56,7 +56,9 @@ int runReportCommand(const QStringList &args)
     parser.setApplicationDescription(QStringLiteral(
         "report month: a person's month with its days, allocations, totals, projects and approvals.\n"
         "Without --person every person, without --month every month, without --year every year\n"
-        "(month 7 without a year lists month 7 of every year). Plain text by default."));
+        "(month 7 without a year lists month 7 of every year). Plain text by default.\n"
+        "A user name that does not exist, or a year or month the calendar does not have, is an error;\n"
+        "a known person's month without days is an empty report."));
     addDatabaseOption(parser);
     parser.addPositionalArgument(QStringLiteral("month"), QStringLiteral("The subcommand: month."));
     parser.addOption({QStringLiteral("person"), QStringLiteral("The person's user name."), QStringLiteral("USER")});
