@@ -7,6 +7,7 @@
 #include "data/database.h"
 #include "report/monthexport.h"
 #include "report/monthquery.h"
+#include "report/reportstore.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -55,7 +56,9 @@ int runReportCommand(const QStringList &args)
     parser.setApplicationDescription(QStringLiteral(
         "report month: a person's month with its days, allocations, totals, projects and approvals.\n"
         "Without --person every person, without --month every month, without --year every year\n"
-        "(month 7 without a year lists month 7 of every year). Plain text by default."));
+        "(month 7 without a year lists month 7 of every year). Plain text by default.\n"
+        "A user name that does not exist, or a year or month the calendar does not have, is an error;\n"
+        "a known person's month without days is an empty report."));
     addDatabaseOption(parser);
     parser.addPositionalArgument(QStringLiteral("month"), QStringLiteral("The subcommand: month."));
     parser.addOption({QStringLiteral("person"), QStringLiteral("The person's user name."), QStringLiteral("USER")});
@@ -90,6 +93,19 @@ int runReportCommand(const QStringList &args)
 
     openDatabase(parser);
     const MonthResult month = MonthQuery::run(filter);
+    // An empty month of a known person is a real answer; a mistyped user name or
+    // a month the calendar does not have is not, and no file is written for it.
+    if (month.days.isEmpty()) {
+        const MonthFilter &f = month.filter;
+        if (!f.personCode.isEmpty() && ReportStore::personNames(f.personCode).isEmpty())
+            throw std::runtime_error(QStringLiteral("no user named '%1'").arg(f.personCode).toStdString());
+        if ((!f.year.isEmpty() || !f.month.isEmpty()) && !ReportStore::calendarHas(f)) {
+            const QString what = f.month.isEmpty()  ? QStringLiteral("year %1").arg(f.year)
+                                 : f.year.isEmpty() ? QStringLiteral("month %1 in any year").arg(f.month)
+                                                    : QStringLiteral("month %1 of %2").arg(f.month, f.year);
+            throw std::runtime_error(QStringLiteral("the calendar has no %1").arg(what).toStdString());
+        }
+    }
     if (parser.isSet(QStringLiteral("json"))) {
         out() << QString::fromUtf8(QJsonDocument(MonthExport::toJson(month)).toJson(QJsonDocument::Indented));
     } else if (parser.isSet(QStringLiteral("csv"))) {

@@ -200,6 +200,11 @@ QList<RenderedPage> ReportEngine::render() const
             case BandKind::PageFooter:
                 ctx.scopeDays = pl.days;
                 ctx.scopeAllocs = pl.allocs;
+                // A page of the summary alone is headed as the whole report is.
+                if (pl.days.isEmpty() && placed.band->kind != BandKind::PageFooter) {
+                    ctx.scopeDays = allDays;
+                    ctx.scopeAllocs = allAllocs;
+                }
                 // The person and month of a page are those of its first day.
                 ctx.day = !pl.days.isEmpty() ? pl.days.first() : (m_data.days.isEmpty() ? -1 : 0);
                 break;

@@ -121,18 +121,18 @@ struct Parser {
             {QStringLiteral("hm"), {2, 2}},      {QStringLiteral("sum"), {1, 1}},
             {QStringLiteral("count"), {1, 1}},   {QStringLiteral("if"), {2, 3}},
             {QStringLiteral("weekday"), {1, 1}}, {QStringLiteral("monthname"), {1, 1}},
-            {QStringLiteral("nz"), {1, 1}},
+            {QStringLiteral("nz"), {1, 1}},      {QStringLiteral("same"), {1, 1}},
         };
         const auto it = arity.constFind(n.name);
         if (it == arity.constEnd())
             fail(QStringLiteral("unknown function \"%1\"").arg(n.name));
         if (n.args.size() < it->first || n.args.size() > it->second)
             fail(QStringLiteral("wrong number of arguments to \"%1\"").arg(n.name));
-        if (n.name == QLatin1String("sum")) {
+        if (n.name == QLatin1String("sum") || n.name == QLatin1String("same")) {
             QStringList sources;
             collectSources(n.args.first(), sources);
             if (sources.size() != 1)
-                fail(QStringLiteral("sum needs fields of exactly one data source"));
+                fail(QStringLiteral("%1 needs fields of exactly one data source").arg(n.name));
         }
     }
 };
@@ -336,6 +336,23 @@ Value evaluate(const Node &n, const Context &c)
             if (r.isNull())
                 r.type = v.type == Value::Duration ? Value::Duration : Value::Number;
             r.number += toNumber(v);
+        }
+        return r;
+    }
+    // The value shared by every row in scope, null when the rows differ: a page
+    // header names a person or a month only when the page holds no other.
+    if (f == QLatin1String("same")) {
+        QStringList sources;
+        collectSources(n.args.first(), sources);
+        bool first = true;
+        for (const Context &row : rowsInScope(sources.value(0), c)) {
+            const Value v = evaluate(n.args.first(), row);
+            if (first) {
+                r = v;
+                first = false;
+            } else if (v.type != r.type || v.text != r.text || v.number != r.number) {
+                return Value{};
+            }
         }
         return r;
     }

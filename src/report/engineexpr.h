@@ -6,6 +6,8 @@
 //                     scope (the day for day bands, the page for page bands,
 //                     the whole report for title and summary)
 //   count(source)     rows of a source within the same scope
+//   same(x)           x when every row of its source in that scope has the same
+//                     x, else nothing (a page header of one person's days)
 //   if(c, a[, b])     a when c holds (true, non-zero, non-empty), else b
 //   nz(x)             x, or nothing when x is zero (a blank cell, not 0:00)
 //   weekday(date)     the Persian weekday name of a Jalali date text

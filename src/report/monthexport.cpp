@@ -36,6 +36,15 @@ QString csvField(const QString &s)
     return s;
 }
 
+// A typed text opened in a spreadsheet must stay text: one that starts like a
+// formula (a remark "=HYPERLINK(...)") gets a leading apostrophe. Numbers are
+// written by their own path and never pass here.
+QString spreadsheetText(const QString &s)
+{
+    static const QString starters = QStringLiteral("=+-@\t\r");
+    return !s.isEmpty() && starters.contains(s.front()) ? QLatin1Char('\'') + s : s;
+}
+
 QString cellText(const QVariant &v)
 {
     if (v.isNull())
@@ -155,13 +164,15 @@ QString toCsv(const MonthResult &month)
             if (c == QLatin1String("tar_date"))
                 row << csvField(d.tar_date);
             else if (c == QLatin1String("UserName"))
-                row << csvField(d.UserName);
+                row << csvField(spreadsheetText(d.UserName));
             else if (c == QLatin1String("DayTotalHour"))
                 row << (d.dayTotal ? QString::number(d.dayTotal->hours) : QString());
             else if (c == QLatin1String("DayTotalMinute"))
                 row << (d.dayTotal ? QString::number(d.dayTotal->minutes) : QString());
+            else if (const QVariant v = d.value(c); v.typeId() == QMetaType::QString)
+                row << csvField(spreadsheetText(v.toString()));
             else
-                row << csvField(cellText(d.value(c)));
+                row << csvField(cellText(v));
         }
         out += row.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     }

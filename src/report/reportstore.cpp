@@ -146,6 +146,25 @@ QHash<QString, QString> personNames(const QString &personCode)
     return names;
 }
 
+bool calendarHas(const MonthFilter &filter)
+{
+    QStringList parts;
+    Values values;
+    if (const std::optional<int> y = number(filter.year)) {
+        parts << QStringLiteral("ms.Fyear = :Year");
+        values.append({QStringLiteral("Year"), *y});
+    }
+    if (const std::optional<int> m = number(filter.month)) {
+        parts << QStringLiteral("dt.[Month] = :Month");
+        values.append({QStringLiteral("Month"), *m});
+    }
+    QSqlQuery q = readOnce(QStringLiteral("select 1 from TbStandardTimeDt dt inner join TbStandardTimeMs ms "
+                                          "on ms.StandardIdMs = dt.StandardIdMs%1")
+                               .arg(parts.isEmpty() ? QString() : QStringLiteral(" where ") + parts.join(QStringLiteral(" and "))),
+                           values);
+    return q.next();
+}
+
 PersistentQuery QryUser()
 {
     PersistentQuery q(QStringLiteral("select IDPass, UserName, PersonName, PersonalID from TbPass order by IDPass"));

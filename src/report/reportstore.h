@@ -18,6 +18,9 @@ QSqlQuery qryTimeSheet(const MonthFilter &filter);
 QSqlQuery QryTimeSheetDt(const MonthFilter &filter);
 // PersonName by UserName (the first row of a name); one person or all.
 QHash<QString, QString> personNames(const QString &personCode);
+// Whether the standard-time calendar has a day of the filter's year and month
+// (either may be empty: any year, any month). Filter normalized.
+bool calendarHas(const MonthFilter &filter);
 
 // The pickers' lists: QryUser (IDPass key, UserName, PersonName, PersonalID;
 // password and supervisor flag never read) and QrySelectYmd (hidden key

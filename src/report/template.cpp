@@ -62,9 +62,12 @@ QString itemKindName(ItemKind kind) { return QString::fromLatin1(kItemNames[int(
 namespace {
 QString composeMessage(const QString &file, int line, const QString &detail)
 {
-    // Shown as it stands by the general error display.
-    return line > 0 ? QStringLiteral("الگوی گزارش %1، سطر %2: %3").arg(file).arg(line).arg(detail)
-                    : QStringLiteral("الگوی گزارش %1: %2").arg(file, detail);
+    // Shown as it stands by the general error display, a right-to-left
+    // paragraph: the path is isolated left to right, or its slashes and the
+    // blank of "Default Reports" come out in the wrong places.
+    const QString path = QChar(0x2066) + file + QChar(0x2069);
+    return line > 0 ? QStringLiteral("الگوی گزارش %1، سطر %2: %3").arg(path).arg(line).arg(detail)
+                    : QStringLiteral("الگوی گزارش %1: %2").arg(path, detail);
 }
 }
 

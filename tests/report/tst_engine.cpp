@@ -132,7 +132,9 @@ private slots:
             TemplateIO::read(file);
             QFAIL("a missing file was read");
         } catch (const TemplateError &e) {
-            QVERIFY(e.message().contains(file));
+            // Isolated left to right inside the Persian message, so the path
+            // reads as it is written.
+            QVERIFY2(e.message().contains(QChar(0x2066) + file + QChar(0x2069)), qPrintable(e.message()));
         }
     }
 
@@ -362,6 +364,30 @@ private slots:
                 QVERIFY2(r.item->kind == ItemKind::Line ? area.contains(r.line.p1()) && area.contains(r.line.p2())
                                                          : QRectF(12, 12, 186, 275).adjusted(-0.01, -0.01, 0.01, 0.01).contains(r.rect),
                          qPrintable(r.item->name));
+    }
+
+    // Several persons' days in one print: a page names the person only when it
+    // holds no one else's day, and the totals say they cover everyone.
+    void headerNamesOnePersonOnly()
+    {
+        const ReportTemplate t = TemplateIO::read(defaultTemplatePath());
+        const QString person = QStringLiteral("نام و نام خانوادگی: ") + EngineFixture::personName();
+        const QList<RenderedPage> one = ReportEngine(t, EngineFixture::month(3, 31)).render();
+        QCOMPARE(texts(one.last(), BandKind::PageHeader).first(), person);
+        QVERIFY(allTexts(one).contains(QStringLiteral("جمع ماه")));
+
+        ReportData data = EngineFixture::month(3, 31);
+        for (int d = 1; d < data.days.size(); d += 2) { // every other day is another person's
+            data.days[d].row.insert(QStringLiteral("PersonalCode"), QStringLiteral("r.karimi"));
+            data.days[d].row.insert(QStringLiteral("UserName"), QStringLiteral("رضا کریمی"));
+        }
+        const QList<RenderedPage> pages = ReportEngine(t, data).render();
+        for (const RenderedPage &page : pages) {
+            const QStringList header = texts(page, BandKind::PageHeader);
+            QCOMPARE(header.value(0), QStringLiteral("نام و نام خانوادگی: چند نفر"));
+            QCOMPARE(header.value(1), QStringLiteral("کد کاربری: "));
+        }
+        QVERIFY(allTexts(pages).contains(QStringLiteral("جمع ماه (همه افراد این گزارش)")));
     }
 
     void emptyDataPrintsTheFrame()

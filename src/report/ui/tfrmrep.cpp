@@ -10,6 +10,7 @@
 #include "shell/loginstore.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -90,8 +91,22 @@ Tfrmrep::Tfrmrep(QWidget *parent)
     connect(ui->acdesighn, &QAction::triggered, this,
             [this] { guarded([this] { ReportPrinting::design(this, m_result); }); });
     // `clicked` comes from the user alone: showing the stored state writes nothing.
-    connect(ui->cbSarparast, &QCheckBox::clicked, this, [this] { guarded([this] { cbSarparastClick(); }); });
-    connect(ui->cbModir, &QCheckBox::clicked, this, [this] { guarded([this] { cbModirClick(); }); });
+    // A write the store refused leaves the box as it was before the click: the
+    // error is shown, and the screen must not claim an approval that is not stored.
+    auto approvalBox = [this](QCheckBox *box, void (Tfrmrep::*handler)()) {
+        connect(box, &QCheckBox::clicked, this, [this, box, handler] {
+            guarded([this, box, handler] {
+                try {
+                    (this->*handler)();
+                } catch (...) {
+                    box->setChecked(!box->isChecked());
+                    throw;
+                }
+            });
+        });
+    };
+    approvalBox(ui->cbSarparast, &Tfrmrep::cbSarparastClick);
+    approvalBox(ui->cbModir, &Tfrmrep::cbModirClick);
 
     connect(ui->wwDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { showDay(current.row()); });
@@ -187,15 +202,30 @@ void Tfrmrep::showApproval(const ApprovalState &state)
 void Tfrmrep::cbSarparastClick()
 {
     const MonthFilter &f = m_result.filter;
-    ReportStore::cbSarparastClick(f.personCode, f.year, f.month, LoginFacts::current().typedUserName,
-                                  ui->cbSarparast->isChecked(), !m_result.days.isEmpty());
+    const ReportStore::ApprovalWrite done =
+        ReportStore::cbSarparastClick(f.personCode, f.year, f.month, LoginFacts::current().typedUserName,
+                                      ui->cbSarparast->isChecked(), !m_result.days.isEmpty());
+    showStoredWhenNothingWritten(done);
 }
 
 void Tfrmrep::cbModirClick()
 {
     const MonthFilter &f = m_result.filter;
-    ReportStore::cbModirClick(f.personCode, f.year, f.month, LoginFacts::current().typedUserName,
-                              ui->cbModir->isChecked(), !m_result.days.isEmpty());
+    const ReportStore::ApprovalWrite done =
+        ReportStore::cbModirClick(f.personCode, f.year, f.month, LoginFacts::current().typedUserName,
+                                  ui->cbModir->isChecked(), !m_result.days.isEmpty());
+    showStoredWhenNothingWritten(done);
+}
+
+// A tick that stored nothing (no month on screen, every person or every month
+// listed, or an empty month) must not look like an approval: the boxes go back
+// to what the store holds for the month shown.
+void Tfrmrep::showStoredWhenNothingWritten(ReportStore::ApprovalWrite done)
+{
+    if (done != ReportStore::ApprovalWrite::Nothing)
+        return;
+    const MonthFilter &f = m_result.filter;
+    showApproval(ReportStore::approval(f.personCode, f.year, f.month));
 }
 
 void Tfrmrep::moveTo(int row)

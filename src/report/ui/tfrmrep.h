@@ -6,6 +6,7 @@
 
 #include "dialogs/persistentquery.h"
 #include "report/monthquery.h"
+#include "report/reportstore.h"
 
 #include <QDialog>
 #include <memory>
@@ -48,6 +49,7 @@ public:
 private:
     void showDay(int row);
     void showApproval(const ApprovalState &state);
+    void showStoredWhenNothingWritten(ReportStore::ApprovalWrite done);
     void sizeColumns();
     void updateNavigator();
     void moveTo(int row);

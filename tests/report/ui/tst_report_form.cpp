@@ -171,9 +171,18 @@ private slots:
         QVERIFY(sup->isEnabled());
         QVERIFY(mgr->isEnabled());
 
-        // Before any filter there is no month on screen: a tick writes nothing.
+        // Before any filter there is no month on screen: a tick writes nothing,
+        // and the box does not pretend otherwise.
         sup->click();
         QCOMPARE(rows(), 0);
+        QVERIFY(!sup->isChecked());
+        // Month 7 of every person is no one's month to approve.
+        pickMonth(form, 1405, 7);
+        filter(form);
+        QCOMPARE(form.month().days.size(), 3);
+        mgr->click();
+        QCOMPARE(rows(), 0);
+        QVERIFY(!mgr->isChecked());
 
         pickPerson(form, u"ali"_qs);
         pickMonth(form, 1405, 7);
@@ -221,6 +230,25 @@ private slots:
         QCOMPARE(form.month().days.size(), 0);
         sup->click();
         QCOMPARE(rows(), 2);
+        QVERIFY(!sup->isChecked());
+    }
+
+    // The store refuses the write: the error is shown and the box goes back.
+    void refusedApprovalIsNotShownAsGiven()
+    {
+        TestDb db(Dialect::SQLite);
+        ReportFixture::office();
+        login(u"boss"_qs, true);
+        Tfrmrep form;
+        pickPerson(form, u"ali"_qs);
+        pickMonth(form, 1405, 7);
+        filter(form);
+        Database::run(u"drop table TaeedTimSheet"_qs);
+        auto *sup = form.findChild<QCheckBox *>(u"cbSarparast"_qs);
+        Messages::Script messages;
+        sup->click();
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(!sup->isChecked());
     }
 
     void othersSeeDisabledBoxes_data() { TestDb::addStoreRows(); }
