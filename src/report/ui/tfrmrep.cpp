@@ -264,4 +264,21 @@ void Tfrmrep::sizeColumns()
             grid->setColumnWidth(c, qMin(w, 320));
         }
     }
+    // The allocation grid shows one day at a time but keeps its widths for the
+    // whole month: size its two title columns from a sample of the month's rows.
+    const QFontMetrics cellFm = ui->dbgDetail->fontMetrics();
+    int project = ui->dbgDetail->columnWidth(0);
+    int title = ui->dbgDetail->columnWidth(1);
+    int seen = 0;
+    for (const DayRow &day : m_result.days) {
+        for (const MonthAllocation &a : day.allocations) {
+            project = qMax(project, cellFm.horizontalAdvance(a.ProjectTitle) + 14);
+            title = qMax(title, cellFm.horizontalAdvance(a.ActivityTitel) + 14);
+            ++seen;
+        }
+        if (seen >= 200)
+            break;
+    }
+    ui->dbgDetail->setColumnWidth(0, qMin(project, 320));
+    ui->dbgDetail->setColumnWidth(1, qMin(title, 320));
 }

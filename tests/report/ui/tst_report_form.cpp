@@ -123,6 +123,9 @@ private slots:
         QVERIFY(days->model()->index(0, lunch).data(Qt::DisplayRole).isNull());
         QCOMPARE(detail->model()->rowCount(), 2);
         QCOMPARE(cell(detail, 0, 0), ReportFixture::longProject().left(50));
+        // The allocation grid is sized for the month's titles, not for its header alone.
+        for (int c : {0, 1})
+            QVERIFY(detail->columnWidth(c) >= qMin(detail->fontMetrics().horizontalAdvance(cell(detail, 0, c)) + 14, 320));
         QCOMPARE(cell(detail, 0, 1), ReportFixture::longTitle().left(30));
         QCOMPARE(form.month().total(u"KarkardHour"_qs), std::optional<TimeAmount>({16, 30}));
 
