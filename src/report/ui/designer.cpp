@@ -39,6 +39,32 @@
 namespace {
 constexpr double kCaption = 5.0; // mm of the strip that names a band
 
+// What an item's text shows on the canvas: a field as [Field], a longer
+// expression as its first field and an ellipsis (the whole text is the tooltip),
+// each kept left to right inside the right-to-left line.
+QString canvasText(const QString &text)
+{
+    static const QRegularExpression expression(QStringLiteral("\\{([^{}]*)\\}"));
+    static const QRegularExpression plain(QStringLiteral("^\\s*(?:[A-Za-z0-9_]+\\.)?([A-Za-z0-9_]+)\\s*$"));
+    static const QRegularExpression field(QStringLiteral("[A-Za-z0-9_]+\\.([A-Za-z0-9_]+)"));
+    QString shown;
+    qsizetype at = 0;
+    for (auto it = expression.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        shown += text.mid(at, m.capturedStart() - at);
+        at = m.capturedEnd();
+        QString name;
+        if (const QRegularExpressionMatch p = plain.match(m.captured(1)); p.hasMatch())
+            name = p.captured(1);
+        else if (const QRegularExpressionMatch f = field.match(m.captured(1)); f.hasMatch())
+            name = f.captured(1) + QChar(0x2026);
+        else
+            name = m.captured(1).trimmed();
+        shown += QChar(0x2066) + QLatin1Char('[') + name + QLatin1Char(']') + QChar(0x2069);
+    }
+    return shown + text.mid(at);
+}
+
 QString bandCaption(BandKind kind)
 {
     switch (kind) {
@@ -227,10 +253,7 @@ public:
             option.setWrapMode(item.wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
             painter->save();
             painter->setClipRect(r);
-            // A plain field shows as its name; longer expressions as written.
-            static const QRegularExpression field(QStringLiteral("\\{\\s*[A-Za-z0-9_]+\\.([A-Za-z0-9_]+)\\s*\\}"));
-            QString shown = item.text;
-            shown.replace(field, QStringLiteral("[\\1]"));
+            const QString shown = canvasText(item.text);
             painter->drawText(r.adjusted(2, 0, -2, 0), shown, option);
             painter->restore();
             break;
@@ -404,6 +427,16 @@ DesignerCanvas::DesignerCanvas(TfrmReportDesigner *designer, QGraphicsScene *sce
     setFocusPolicy(Qt::StrongFocus);
     // A drag over empty paper selects the items it touches (with Ctrl, adds them).
     setDragMode(QGraphicsView::RubberBandDrag);
+}
+
+void DesignerCanvas::resizeEvent(QResizeEvent *event)
+{
+    // A right-to-left page stays anchored at its right edge as the window grows.
+    QScrollBar *h = horizontalScrollBar();
+    const int fromRight = h->maximum() - h->value();
+    QGraphicsView::resizeEvent(event);
+    if (m_designer->editedTemplate().rightToLeft)
+        h->setValue(h->maximum() - fromRight);
 }
 
 void DesignerCanvas::dragEnterEvent(QDragEnterEvent *event)
@@ -654,21 +687,25 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     previewScroll->setWidget(m_preview);
     previewScroll->setWidgetResizable(true);
     auto *previewBox = new QWidget(this);
+    previewBox->setMinimumWidth(240); // the page stays readable and its pager whole
     auto *previewLayout = new QVBoxLayout(previewBox);
     previewLayout->setContentsMargins(0, 0, 0, 0);
     // Paging through the live preview; in a right-to-left window "previous" stands on the right.
     auto *pageBar = new QHBoxLayout;
     m_pagePrev = new QToolButton(previewBox);
     m_pagePrev->setObjectName(QStringLiteral("PreviewPrev"));
-    m_pagePrev->setText(QStringLiteral("صفحهٔ قبل"));
+    m_pagePrev->setText(QStringLiteral("قبلی"));
+    m_pagePrev->setToolTip(QStringLiteral("صفحهٔ قبل"));
     m_pagePrev->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_pageNext = new QToolButton(previewBox);
     m_pageNext->setObjectName(QStringLiteral("PreviewNext"));
-    m_pageNext->setText(QStringLiteral("صفحهٔ بعد"));
+    m_pageNext->setText(QStringLiteral("بعدی"));
+    m_pageNext->setToolTip(QStringLiteral("صفحهٔ بعد"));
     m_pageNext->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_pageLabel = new QLabel(previewBox);
     m_pageLabel->setObjectName(QStringLiteral("PreviewPageLabel"));
     m_pageLabel->setAlignment(Qt::AlignCenter);
+    m_pageLabel->setMinimumWidth(m_pageLabel->fontMetrics().horizontalAdvance(QStringLiteral("صفحهٔ 888 از 888")));
     connect(m_pagePrev, &QToolButton::clicked, this, [this] { showPreviewPage(m_previewPage - 1); });
     connect(m_pageNext, &QToolButton::clicked, this, [this] { showPreviewPage(m_previewPage + 1); });
     pageBar->addWidget(m_pagePrev);
@@ -694,7 +731,7 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     m_splitter->addWidget(previewBox);
     m_splitter->setStretchFactor(1, 3);
     m_splitter->setStretchFactor(2, 2);
-    m_splitter->setSizes({240, 780, 420});
+    m_splitter->setSizes({320, 700, 420});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -826,7 +863,7 @@ void TfrmReportDesigner::rebuildScene()
         QFont f = label->font();
         f.setPixelSize(int(kCaption * kScale * 0.6));
         label->setFont(f);
-        label->setPos(width - label->boundingRect().width() - 4, y + 2);
+        label->setPos(width - label->boundingRect().width() - 8, y + 2);
         y += kCaption * kScale;
         m_bandTops << y;
         const double h = qMax(0.0, band.height) * kScale;
@@ -842,7 +879,12 @@ void TfrmReportDesigner::rebuildScene()
         y += h;
         m_scene->addItem(new BandEdgeItem(this, b, width, y));
     }
-    m_scene->setSceneRect(-10, -10, width + 20, y + 20);
+    // A right-to-left page keeps its right edge where it was in the view.
+    QScrollBar *h = m_canvas->horizontalScrollBar();
+    const int fromRight = h->maximum() - h->value();
+    m_scene->setSceneRect(-16, -10, width + 32, y + 20);
+    if (m_template.rightToLeft)
+        h->setValue(h->maximum() - fromRight);
     syncScene();
 }
 
@@ -857,6 +899,8 @@ void TfrmReportDesigner::syncScene()
             item->setFlag(QGraphicsItem::ItemSendsGeometryChanges, true);
             item->setRect(0, 0, r.width(), r.height());
             item->setZValue(m_selection == DesignerSelection{b, i} ? 2 : 1);
+            const ReportItem &value = m_template.bands.at(b).items.at(i);
+            item->setToolTip(value.text.isEmpty() ? value.name : value.name + QLatin1Char('\n') + value.text);
             item->update();
         }
     syncSelection();
