@@ -253,7 +253,11 @@ public:
             option.setWrapMode(item.wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
             painter->save();
             painter->setClipRect(r);
-            const QString shown = canvasText(item.text);
+            QString shown = canvasText(item.text);
+            // A field too long for its box shows the start of its name.
+            if (!item.wrap && item.text.startsWith(QLatin1Char('{')) &&
+                QFontMetricsF(font).horizontalAdvance(shown) > r.width() - 4)
+                shown = QFontMetricsF(font).elidedText(shown, Qt::ElideRight, r.width() - 4);
             painter->drawText(r.adjusted(2, 0, -2, 0), shown, option);
             painter->restore();
             break;
