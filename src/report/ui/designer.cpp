@@ -6,7 +6,10 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QToolButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -15,6 +18,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +38,32 @@
 
 namespace {
 constexpr double kCaption = 5.0; // mm of the strip that names a band
+
+// What an item's text shows on the canvas: a field as [Field], a longer
+// expression as its first field and an ellipsis (the whole text is the tooltip),
+// each kept left to right inside the right-to-left line.
+QString canvasText(const QString &text)
+{
+    static const QRegularExpression expression(QStringLiteral("\\{([^{}]*)\\}"));
+    static const QRegularExpression plain(QStringLiteral("^\\s*(?:[A-Za-z0-9_]+\\.)?([A-Za-z0-9_]+)\\s*$"));
+    static const QRegularExpression field(QStringLiteral("[A-Za-z0-9_]+\\.([A-Za-z0-9_]+)"));
+    QString shown;
+    qsizetype at = 0;
+    for (auto it = expression.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        shown += text.mid(at, m.capturedStart() - at);
+        at = m.capturedEnd();
+        QString name;
+        if (const QRegularExpressionMatch p = plain.match(m.captured(1)); p.hasMatch())
+            name = p.captured(1);
+        else if (const QRegularExpressionMatch f = field.match(m.captured(1)); f.hasMatch())
+            name = f.captured(1) + QChar(0x2026);
+        else
+            name = m.captured(1).trimmed();
+        shown += QChar(0x2066) + QLatin1Char('[') + name + QLatin1Char(']') + QChar(0x2069);
+    }
+    return shown + text.mid(at);
+}
 
 QString bandCaption(BandKind kind)
 {
@@ -104,6 +134,63 @@ private:
     int m_band;
 };
 
+// A band's lower edge: dragged up or down, it sets the band's height on the grid.
+class BandEdgeItem : public QGraphicsRectItem {
+public:
+    BandEdgeItem(TfrmReportDesigner *designer, int band, double width, double y)
+        : QGraphicsRectItem(0, -2, width, 5), m_designer(designer), m_band(band)
+    {
+        setPos(0, y);
+        setPen(Qt::NoPen);
+        setBrush(Qt::NoBrush);
+        setCursor(Qt::SizeVerCursor);
+        setZValue(5);
+        setToolTip(QStringLiteral("برای تغییر بلندی نوار بکشید"));
+    }
+
+protected:
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        if (!m_dragging)
+            return;
+        painter->setPen(QPen(QColor(0, 90, 200), 2, Qt::DashLine));
+        painter->drawLine(QLineF(0, 0, rect().width(), 0));
+    }
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton) {
+            event->ignore();
+            return;
+        }
+        m_designer->select({m_band, -1});
+        m_dragging = true;
+        m_pressY = pos().y();
+        update();
+        event->accept();
+    }
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override
+    {
+        const double k = TfrmReportDesigner::kScale;
+        const double top = m_designer->bandSceneRect(m_band).top();
+        const double y = m_pressY + event->scenePos().y() - event->buttonDownScenePos(Qt::LeftButton).y();
+        setPos(0, top + qMax(0.0, std::round((y - top) / k)) * k);
+    }
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *) override
+    {
+        m_dragging = false;
+        update();
+        const double top = m_designer->bandSceneRect(m_band).top();
+        // May rebuild the canvas, this item with it (kept alive until the next rebuild).
+        m_designer->setBandHeight(m_band, TfrmReportDesigner::snap((pos().y() - top) / TfrmReportDesigner::kScale));
+    }
+
+private:
+    TfrmReportDesigner *m_designer;
+    int m_band;
+    bool m_dragging = false;
+    double m_pressY = 0;
+};
+
 // One template item on the canvas.
 class DesignerItem : public QGraphicsRectItem {
 public:
@@ -121,7 +208,8 @@ public:
         const ReportTemplate &t = m_designer->editedTemplate();
         const ReportItem &item = t.bands.at(m_band).items.at(m_index);
         const QRectF r = rect();
-        const bool selected = m_designer->selection() == DesignerSelection{m_band, m_index};
+        const bool selected = m_designer->selectedItems().contains(DesignerSelection{m_band, m_index});
+        const bool lead = m_designer->selection() == DesignerSelection{m_band, m_index};
         if (item.fill.isValid())
             painter->fillRect(r, item.fill);
         switch (item.kind) {
@@ -165,10 +253,11 @@ public:
             option.setWrapMode(item.wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
             painter->save();
             painter->setClipRect(r);
-            // A plain field shows as its name; longer expressions as written.
-            static const QRegularExpression field(QStringLiteral("\\{\\s*[A-Za-z0-9_]+\\.([A-Za-z0-9_]+)\\s*\\}"));
-            QString shown = item.text;
-            shown.replace(field, QStringLiteral("[\\1]"));
+            QString shown = canvasText(item.text);
+            // A field too long for its box shows the start of its name.
+            if (!item.wrap && item.text.startsWith(QLatin1Char('{')) &&
+                QFontMetricsF(font).horizontalAdvance(shown) > r.width() - 4)
+                shown = QFontMetricsF(font).elidedText(shown, Qt::ElideRight, r.width() - 4);
             painter->drawText(r.adjusted(2, 0, -2, 0), shown, option);
             painter->restore();
             break;
@@ -177,9 +266,8 @@ public:
         painter->setPen(QPen(selected ? QColor(220, 0, 0) : QColor(150, 150, 150), selected ? 2 : 1, Qt::DotLine));
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(r);
-        if (selected) {
+        if (lead)
             painter->fillRect(grip(), QColor(220, 0, 0));
-        }
     }
 
 protected:
@@ -209,10 +297,19 @@ protected:
 
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override
     {
-        m_designer->select({m_band, m_index});
+        const DesignerSelection self{m_band, m_index};
+        const bool ctrl = event->modifiers() & Qt::ControlModifier;
+        // Ctrl+click toggles the item on release (the scene does it); a press on
+        // an item of a several-item selection keeps the group for dragging.
+        if (!ctrl) {
+            if (m_designer->selectedItems().contains(self))
+                m_designer->setSelectedItems(m_designer->selectedItems(), self);
+            else
+                m_designer->select(self);
+        }
         m_pressPos = pos();
         m_pressRect = rect();
-        m_resizing = grip().adjusted(-3, -3, 3, 3).contains(event->pos());
+        m_resizing = !ctrl && m_designer->selection() == self && grip().adjusted(-3, -3, 3, 3).contains(event->pos());
         m_pressMouse = event->scenePos();
         if (!m_resizing)
             QGraphicsRectItem::mousePressEvent(event);
@@ -241,8 +338,11 @@ protected:
     {
         const bool resizing = m_resizing;
         m_resizing = false;
-        if (!resizing)
+        if (!resizing) {
             QGraphicsRectItem::mouseReleaseEvent(event);
+            m_designer->commitCanvasMoves();
+            return;
+        }
         if (pos() == m_pressPos && rect() == m_pressRect)
             return;
         const double k = TfrmReportDesigner::kScale;
@@ -254,7 +354,7 @@ protected:
         m_designer->setItemGeometry(m_band, m_index,
                                     QRectF(TfrmReportDesigner::snap(xMm), TfrmReportDesigner::snap(yMm),
                                            TfrmReportDesigner::snap(wMm), TfrmReportDesigner::snap(hMm)),
-                                    resizing ? QStringLiteral("تغییر اندازه") : QStringLiteral("جابه‌جایی"));
+                                    QStringLiteral("تغییر اندازه"));
     }
 
 private:
@@ -329,6 +429,18 @@ DesignerCanvas::DesignerCanvas(TfrmReportDesigner *designer, QGraphicsScene *sce
     setAlignment(Qt::AlignRight | Qt::AlignTop);
     setBackgroundBrush(QColor(225, 225, 225));
     setFocusPolicy(Qt::StrongFocus);
+    // A drag over empty paper selects the items it touches (with Ctrl, adds them).
+    setDragMode(QGraphicsView::RubberBandDrag);
+}
+
+void DesignerCanvas::resizeEvent(QResizeEvent *event)
+{
+    // A right-to-left page stays anchored at its right edge as the window grows.
+    QScrollBar *h = horizontalScrollBar();
+    const int fromRight = h->maximum() - h->value();
+    QGraphicsView::resizeEvent(event);
+    if (m_designer->editedTemplate().rightToLeft)
+        h->setValue(h->maximum() - fromRight);
 }
 
 void DesignerCanvas::dragEnterEvent(QDragEnterEvent *event)
@@ -438,6 +550,17 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     addImageAction->setObjectName(QStringLiteral("acAddImage"));
     QAction *remove = toolbar->addAction(QStringLiteral("حذف"), this, [this] { removeSelected(); });
     remove->setObjectName(QStringLiteral("acDelete"));
+    QAction *copy = toolbar->addAction(QStringLiteral("رونوشت"), this, [this] { copySelected(); });
+    copy->setObjectName(QStringLiteral("acCopy"));
+    copy->setShortcut(QKeySequence::Copy);
+    QAction *pasteAction = toolbar->addAction(QStringLiteral("چسباندن"), this, [this] { paste(); });
+    pasteAction->setObjectName(QStringLiteral("acPaste"));
+    pasteAction->setShortcut(QKeySequence::Paste);
+    // Text boxes keep their own copy and paste: these act where the canvas has the focus.
+    for (QAction *a : {copy, pasteAction})
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_canvas->addAction(copy);
+    m_canvas->addAction(pasteAction);
 
     // Property panel.
     auto *props = new QWidget(this);
@@ -531,6 +654,19 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     m_pMarginLeft = margin("pMarginLeft");
     m_pMarginTop = margin("pMarginTop");
     m_pMarginBottom = margin("pMarginBottom");
+    // The template's own font and digits, used by every item that does not set its own.
+    m_pBaseFont = new QComboBox(props);
+    m_pBaseFont->setObjectName(QStringLiteral("pBaseFont"));
+    for (const char *family : {"Noto Naskh Arabic", "Noto Sans Arabic", "Noto Sans Arabic UI", "Noto Kufi Arabic", "Noto Sans"})
+        m_pBaseFont->addItem(QString::fromLatin1(family), QString::fromLatin1(family));
+    m_pBaseFontSize = margin("pBaseFontSize");
+    m_pBaseFontSize->setRange(4, 72);
+    m_pBaseFontSize->setSingleStep(0.5);
+    m_pBaseDigits = new QComboBox(props);
+    m_pBaseDigits->setObjectName(QStringLiteral("pBaseDigits"));
+    m_pBaseDigits->addItems({QStringLiteral("ارقام فارسی"), QStringLiteral("ارقام لاتین")});
+    connect(m_pBaseFont, &QComboBox::activated, this, [this] { applyPage(); });
+    connect(m_pBaseDigits, &QComboBox::activated, this, [this] { applyPage(); });
     connect(m_pPaper, &QComboBox::activated, this, [this] { applyPage(); });
     connect(m_pLandscape, &QCheckBox::toggled, this, [this] { applyPage(); });
     form->addRow(QStringLiteral("کاغذ"), m_pPaper);
@@ -539,6 +675,9 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     form->addRow(QStringLiteral("حاشیهٔ چپ (mm)"), m_pMarginLeft);
     form->addRow(QStringLiteral("حاشیهٔ بالا (mm)"), m_pMarginTop);
     form->addRow(QStringLiteral("حاشیهٔ پایین (mm)"), m_pMarginBottom);
+    form->addRow(QStringLiteral("قلم گزارش"), m_pBaseFont);
+    form->addRow(QStringLiteral("اندازهٔ قلم گزارش"), m_pBaseFontSize);
+    form->addRow(QStringLiteral("ارقام گزارش"), m_pBaseDigits);
 
     m_preview = new QLabel(this);
     m_preview->setObjectName(QStringLiteral("PreviewPage"));
@@ -552,14 +691,43 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     previewScroll->setWidget(m_preview);
     previewScroll->setWidgetResizable(true);
     auto *previewBox = new QWidget(this);
+    previewBox->setMinimumWidth(240); // the page stays readable and its pager whole
     auto *previewLayout = new QVBoxLayout(previewBox);
     previewLayout->setContentsMargins(0, 0, 0, 0);
+    // Paging through the live preview; in a right-to-left window "previous" stands on the right.
+    auto *pageBar = new QHBoxLayout;
+    m_pagePrev = new QToolButton(previewBox);
+    m_pagePrev->setObjectName(QStringLiteral("PreviewPrev"));
+    m_pagePrev->setText(QStringLiteral("قبلی"));
+    m_pagePrev->setToolTip(QStringLiteral("صفحهٔ قبل"));
+    m_pagePrev->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_pageNext = new QToolButton(previewBox);
+    m_pageNext->setObjectName(QStringLiteral("PreviewNext"));
+    m_pageNext->setText(QStringLiteral("بعدی"));
+    m_pageNext->setToolTip(QStringLiteral("صفحهٔ بعد"));
+    m_pageNext->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_pageLabel = new QLabel(previewBox);
+    m_pageLabel->setObjectName(QStringLiteral("PreviewPageLabel"));
+    m_pageLabel->setAlignment(Qt::AlignCenter);
+    m_pageLabel->setMinimumWidth(m_pageLabel->fontMetrics().horizontalAdvance(QStringLiteral("صفحهٔ 888 از 888")));
+    connect(m_pagePrev, &QToolButton::clicked, this, [this] { showPreviewPage(m_previewPage - 1); });
+    connect(m_pageNext, &QToolButton::clicked, this, [this] { showPreviewPage(m_previewPage + 1); });
+    pageBar->addWidget(m_pagePrev);
+    pageBar->addWidget(m_pageLabel, 1);
+    pageBar->addWidget(m_pageNext);
+    previewLayout->addLayout(pageBar);
     previewLayout->addWidget(m_previewError);
     previewLayout->addWidget(previewScroll, 1);
 
     auto *side = new QSplitter(Qt::Vertical, this);
+    // The panel scrolls on its own so the field tree keeps room on a small screen.
+    auto *propsScroll = new QScrollArea(this);
+    propsScroll->setWidget(props);
+    propsScroll->setWidgetResizable(true);
+    propsScroll->setFrameShape(QFrame::NoFrame);
     side->addWidget(m_fields);
-    side->addWidget(props);
+    side->addWidget(propsScroll);
+    side->setSizes({260, 520});
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setObjectName(QStringLiteral("DesignerSplitter"));
     m_splitter->addWidget(side);
@@ -567,7 +735,7 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     m_splitter->addWidget(previewBox);
     m_splitter->setStretchFactor(1, 3);
     m_splitter->setStretchFactor(2, 2);
-    m_splitter->setSizes({240, 780, 420});
+    m_splitter->setSizes({320, 700, 420});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -580,6 +748,7 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     connect(m_previewTimer, &QTimer::timeout, this, [this] { updatePreview(); });
 
     connect(m_splitter, &QSplitter::splitterMoved, this, [this] { schedulePreview(); });
+    connect(m_scene, &QGraphicsScene::selectionChanged, this, [this] { onSceneSelectionChanged(); });
 
     rebuildScene();
     loadProperties();
@@ -588,7 +757,13 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     m_undo->setClean();
 }
 
-TfrmReportDesigner::~TfrmReportDesigner() = default;
+TfrmReportDesigner::~TfrmReportDesigner()
+{
+    // The scene's items go before the designer's members they look at.
+    m_syncing = true;
+    disconnect(m_scene, nullptr, this, nullptr);
+    delete m_scene;
+}
 
 double TfrmReportDesigner::snap(double mm) { return std::round(mm); }
 
@@ -666,7 +841,14 @@ bool TfrmReportDesigner::sceneToBand(const QPointF &scene, int *band, QPointF *m
 
 void TfrmReportDesigner::rebuildScene()
 {
-    m_scene->clear();
+    m_syncing = true;
+    m_retired.clear();
+    for (QGraphicsItem *item : m_scene->items())
+        if (!item->parentItem()) {
+            m_scene->removeItem(item);
+            m_retired.emplace_back(item);
+        }
+    m_syncing = false;
     m_items.clear();
     m_captions.clear();
     m_bandTops.clear();
@@ -681,11 +863,11 @@ void TfrmReportDesigner::rebuildScene()
         m_scene->addItem(caption);
         m_captions << caption;
         auto *label = new QGraphicsSimpleTextItem(
-            QStringLiteral("%1  (%2 mm)").arg(bandCaption(band.kind)).arg(band.height), caption);
+            QStringLiteral("%1  (%2 میلی‌متر)").arg(bandCaption(band.kind)).arg(band.height), caption);
         QFont f = label->font();
         f.setPixelSize(int(kCaption * kScale * 0.6));
         label->setFont(f);
-        label->setPos(width - label->boundingRect().width() - 4, y + 2);
+        label->setPos(width - label->boundingRect().width() - 8, y + 2);
         y += kCaption * kScale;
         m_bandTops << y;
         const double h = qMax(0.0, band.height) * kScale;
@@ -699,8 +881,14 @@ void TfrmReportDesigner::rebuildScene()
         }
         m_items << items;
         y += h;
+        m_scene->addItem(new BandEdgeItem(this, b, width, y));
     }
-    m_scene->setSceneRect(-10, -10, width + 20, y + 20);
+    // A right-to-left page keeps its right edge where it was in the view.
+    QScrollBar *h = m_canvas->horizontalScrollBar();
+    const int fromRight = h->maximum() - h->value();
+    m_scene->setSceneRect(-16, -10, width + 32, y + 20);
+    if (m_template.rightToLeft)
+        h->setValue(h->maximum() - fromRight);
     syncScene();
 }
 
@@ -715,8 +903,62 @@ void TfrmReportDesigner::syncScene()
             item->setFlag(QGraphicsItem::ItemSendsGeometryChanges, true);
             item->setRect(0, 0, r.width(), r.height());
             item->setZValue(m_selection == DesignerSelection{b, i} ? 2 : 1);
+            const ReportItem &value = m_template.bands.at(b).items.at(i);
+            item->setToolTip(value.text.isEmpty() ? value.name : value.name + QLatin1Char('\n') + value.text);
             item->update();
         }
+    syncSelection();
+}
+
+void TfrmReportDesigner::syncSelection()
+{
+    m_syncing = true;
+    for (int b = 0; b < m_items.size(); ++b)
+        for (int i = 0; i < m_items.at(b).size(); ++i)
+            m_items.at(b).at(i)->setSelected(m_selected.contains(DesignerSelection{b, i}));
+    for (int b = 0; b < m_captions.size(); ++b)
+        m_captions.at(b)->setBrush(b == m_selection.band && m_selection.item < 0 ? QColor(255, 210, 150)
+                                                                                : QColor(200, 215, 235));
+    m_syncing = false;
+}
+
+void TfrmReportDesigner::onSceneSelectionChanged()
+{
+    if (m_syncing)
+        return;
+    QList<DesignerSelection> items;
+    for (int b = 0; b < m_items.size(); ++b)
+        for (int i = 0; i < m_items.at(b).size(); ++i)
+            if (m_items.at(b).at(i)->isSelected())
+                items << DesignerSelection{b, i};
+    // An item just added by Ctrl+click or the rubber band leads.
+    DesignerSelection lead;
+    for (const DesignerSelection &each : items)
+        if (!m_selected.contains(each))
+            lead = each;
+    setSelectedItems(items, lead);
+}
+
+void TfrmReportDesigner::setSelectedItems(const QList<DesignerSelection> &items, const DesignerSelection &lead)
+{
+    QList<DesignerSelection> valid;
+    for (const DesignerSelection &each : items)
+        if (each.isItem() && each.band < m_template.bands.size() && each.item < m_template.bands.at(each.band).items.size() &&
+            !valid.contains(each))
+            valid << each;
+    DesignerSelection newLead = valid.contains(lead) ? lead : valid.contains(m_selection) ? m_selection
+                                                          : valid.isEmpty() ? DesignerSelection{} : valid.first();
+    if (valid.isEmpty() && !m_selection.isItem())
+        newLead = m_selection; // a selected band stays selected
+    const bool changed = valid != m_selected || newLead != m_selection;
+    m_selected = valid;
+    m_selection = newLead;
+    if (!changed) {
+        syncSelection();
+        return;
+    }
+    syncScene();
+    loadProperties();
 }
 
 void TfrmReportDesigner::applyTemplate(const ReportTemplate &t)
@@ -730,6 +972,11 @@ void TfrmReportDesigner::applyTemplate(const ReportTemplate &t)
     if (m_selection.band >= m_template.bands.size() ||
         (m_selection.isItem() && m_selection.item >= m_template.bands.at(m_selection.band).items.size()))
         m_selection = {};
+    m_selected.removeIf([this](const DesignerSelection &each) {
+        return each.band >= m_template.bands.size() || each.item >= m_template.bands.at(each.band).items.size();
+    });
+    if (m_selection.isItem() && !m_selected.contains(m_selection))
+        m_selected << m_selection;
     // Moving an item changes only geometry: the items stay (one may be under the mouse).
     if (sameShape)
         syncScene();
@@ -748,13 +995,12 @@ void TfrmReportDesigner::pushChange(const ReportTemplate &after, const QString &
 
 void TfrmReportDesigner::select(const DesignerSelection &selection)
 {
-    if (selection == m_selection)
+    const QList<DesignerSelection> only = selection.isItem() ? QList<DesignerSelection>{selection} : QList<DesignerSelection>{};
+    if (selection == m_selection && only == m_selected)
         return;
     m_selection = selection;
-    // Only colours and order change: the items stay (the one clicked is in its own handler).
-    for (int b = 0; b < m_captions.size(); ++b)
-        m_captions.at(b)->setBrush(b == m_selection.band && m_selection.item < 0 ? QColor(255, 210, 150)
-                                                                                : QColor(200, 215, 235));
+    m_selected = only;
+    // Only colours, order and selection marks change: the items stay (the one clicked is in its own handler).
     syncScene();
     loadProperties();
     m_canvas->setFocus();
@@ -859,6 +1105,8 @@ bool TfrmReportDesigner::addImage()
 
 void TfrmReportDesigner::setItemGeometry(int band, int item, const QRectF &geometryMm, const QString &text)
 {
+    if (band < 0 || band >= m_template.bands.size() || item < 0 || item >= m_template.bands.at(band).items.size())
+        return;
     ReportTemplate t = m_template;
     t.bands[band].items[item].geometry = geometryMm;
     pushChange(t, text.isEmpty() ? QStringLiteral("جابه‌جایی") : text);
@@ -872,14 +1120,165 @@ void TfrmReportDesigner::setItem(int band, int item, const ReportItem &value, co
     pushChange(t, text);
 }
 
+namespace {
+// Items in an order that keeps later indices valid while removing.
+QList<DesignerSelection> lastFirst(QList<DesignerSelection> items)
+{
+    std::sort(items.begin(), items.end(), [](const DesignerSelection &a, const DesignerSelection &b) {
+        return a.band != b.band ? a.band > b.band : a.item > b.item;
+    });
+    return items;
+}
+
+QString nameStem(const QString &name)
+{
+    QString stem = name;
+    while (!stem.isEmpty() && stem.back().isDigit())
+        stem.chop(1);
+    return stem.isEmpty() ? QStringLiteral("Item") : stem;
+}
+}
+
 void TfrmReportDesigner::removeSelected()
 {
-    if (!m_selection.isItem())
+    if (m_selected.isEmpty())
         return;
     ReportTemplate t = m_template;
-    t.bands[m_selection.band].items.removeAt(m_selection.item);
+    for (const DesignerSelection &each : lastFirst(m_selected))
+        t.bands[each.band].items.removeAt(each.item);
     m_selection = {};
+    m_selected.clear();
     pushChange(t, QStringLiteral("حذف"));
+}
+
+void TfrmReportDesigner::copySelected()
+{
+    if (m_selected.isEmpty())
+        return;
+    // The clipboard holds a small template of the copied items, each in its kind of band.
+    ReportTemplate clip = m_template;
+    for (ReportBand &b : clip.bands)
+        b.items.clear();
+    QList<DesignerSelection> ordered = lastFirst(m_selected);
+    std::reverse(ordered.begin(), ordered.end());
+    for (const DesignerSelection &each : ordered)
+        clip.bands[each.band].items << m_template.bands.at(each.band).items.at(each.item);
+    clip.bands.removeIf([](const ReportBand &b) { return b.items.isEmpty(); });
+    auto *mime = new QMimeData;
+    mime->setData(DesignerCanvas::itemsMimeType(), TemplateIO::write(clip));
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+bool TfrmReportDesigner::paste()
+{
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasFormat(DesignerCanvas::itemsMimeType()))
+        return false;
+    ReportTemplate clip;
+    try {
+        clip = TemplateIO::parse(mime->data(DesignerCanvas::itemsMimeType()), QStringLiteral("clipboard"));
+    } catch (const TemplateError &) {
+        return false;
+    }
+    ReportTemplate t = m_template;
+    QList<DesignerSelection> pasted;
+    for (const ReportBand &from : std::as_const(clip.bands)) {
+        // Items of one band go to the band that is selected; otherwise each to its own kind.
+        int target = clip.bands.size() == 1 && m_selection.band >= 0 ? m_selection.band : bandIndex(from.kind);
+        if (target < 0)
+            continue;
+        ReportBand &b = t.bands[target];
+        // A copy over its original is shifted so both can be seen and grabbed.
+        double shift = 0;
+        auto covered = [&](double d) {
+            for (const ReportItem &it : from.items)
+                for (const ReportItem &there : std::as_const(b.items))
+                    if (there.geometry == it.geometry.translated(d, d))
+                        return true;
+            return false;
+        };
+        while (covered(shift) && shift < 40)
+            shift += 2;
+        for (ReportItem it : from.items) {
+            it.name = uniqueName(t, nameStem(it.name));
+            it.geometry.translate(shift, shift);
+            b.height = qMax(b.height, it.geometry.bottom());
+            b.items << it;
+            pasted << DesignerSelection{target, int(b.items.size()) - 1};
+        }
+    }
+    if (pasted.isEmpty())
+        return false;
+    pushChange(t, QStringLiteral("چسباندن"));
+    setSelectedItems(pasted);
+    return true;
+}
+
+void TfrmReportDesigner::commitCanvasMoves()
+{
+    const double k = kScale;
+    const double width = m_template.contentWidth() * k;
+    ReportTemplate t = m_template;
+    struct Move {
+        DesignerSelection from;
+        int to;
+        QRectF geometry;
+    };
+    QList<Move> moves;
+    for (int b = 0; b < m_items.size(); ++b)
+        for (int i = 0; i < m_items.at(b).size(); ++i) {
+            const DesignerItem *item = m_items.at(b).at(i);
+            if (item->pos() == itemSceneRect(b, i).topLeft())
+                continue;
+            // The band under the item's top edge takes it; above the first or
+            // below the last band the nearest one does.
+            int to = 0;
+            for (int j = 0; j < m_bandTops.size(); ++j)
+                if (item->pos().y() >= m_bandTops.at(j) - kCaption * k)
+                    to = j;
+            const QRectF g = m_template.bands.at(b).items.at(i).geometry;
+            const double x = m_template.rightToLeft ? (width - item->pos().x()) / k - g.width() : item->pos().x() / k;
+            double y = (item->pos().y() - m_bandTops.at(to)) / k;
+            if (to != b)
+                y = qMax(0.0, y); // dropped on a band's strip: its top
+            moves << Move{{b, i}, to, QRectF(snap(x), snap(y), g.width(), g.height())};
+        }
+    if (moves.isEmpty())
+        return;
+    // Geometry first, then the band changes, removing from the last index back.
+    QList<DesignerSelection> crossing;
+    for (const Move &m : std::as_const(moves)) {
+        t.bands[m.from.band].items[m.from.item].geometry = m.geometry;
+        if (m.to != m.from.band)
+            crossing << m.from;
+    }
+    QList<DesignerSelection> selected = m_selected;
+    QList<std::pair<int, ReportItem>> arriving;
+    for (const DesignerSelection &from : lastFirst(crossing)) {
+        int to = -1;
+        for (const Move &m : std::as_const(moves))
+            if (m.from == from)
+                to = m.to;
+        arriving.prepend({to, t.bands[from.band].items.takeAt(from.item)});
+        selected.removeAll(from);
+        // Indices after the removed item in its band move up by one.
+        for (DesignerSelection &each : selected)
+            if (each.band == from.band && each.item > from.item)
+                --each.item;
+    }
+    for (const auto &[to, item] : std::as_const(arriving)) {
+        ReportBand &band = t.bands[to];
+        band.height = qMax(band.height, item.geometry.bottom()); // the band grows to hold what lands in it
+        band.items << item;
+        selected << DesignerSelection{to, int(band.items.size()) - 1};
+    }
+    const DesignerSelection lead = m_selection;
+    pushChange(t, crossing.isEmpty() ? QStringLiteral("جابه‌جایی") : QStringLiteral("جابه‌جایی به نوار دیگر"));
+    if (crossing.isEmpty())
+        setSelectedItems(selected, lead);
+    else
+        setSelectedItems(selected, selected.last());
+    syncScene(); // a move that changed nothing puts the items back on their places
 }
 
 void TfrmReportDesigner::setBandHeight(int band, double heightMm)
@@ -891,19 +1290,23 @@ void TfrmReportDesigner::setBandHeight(int band, double heightMm)
 
 void TfrmReportDesigner::nudge(double dxMm, double dyMm, bool resize)
 {
-    if (!m_selection.isItem())
+    if (m_selected.isEmpty())
         return;
     ReportTemplate t = m_template;
-    QRectF &g = t.bands[m_selection.band].items[m_selection.item].geometry;
-    if (resize) {
-        g.setWidth(qMax(1.0, snap(g.width() + dxMm)));
-        g.setHeight(qMax(1.0, snap(g.height() + dyMm)));
-    } else {
-        g.moveTo(snap(g.x() + dxMm), snap(g.y() + dyMm));
+    QString key;
+    for (const DesignerSelection &each : m_selected) {
+        QRectF &g = t.bands[each.band].items[each.item].geometry;
+        if (resize) {
+            g.setWidth(qMax(1.0, snap(g.width() + dxMm)));
+            g.setHeight(qMax(1.0, snap(g.height() + dyMm)));
+        } else {
+            g.moveTo(snap(g.x() + dxMm), snap(g.y() + dyMm));
+        }
+        key += QStringLiteral("%1.%2;").arg(each.band).arg(each.item);
     }
-    // Steps on one item merge into one undo step.
+    // Steps on one selection merge into one undo step.
     pushChange(t, resize ? QStringLiteral("تغییر اندازه") : QStringLiteral("جابه‌جایی"),
-               1000 + m_selection.band * 1000 + m_selection.item * 2 + (resize ? 1 : 0));
+               1000 + int(qHash(key) & 0xffffff) * 2 + (resize ? 1 : 0));
 }
 
 void TfrmReportDesigner::showEvent(QShowEvent *event)
@@ -948,6 +1351,11 @@ void TfrmReportDesigner::loadPage()
     m_pMarginLeft->setValue(m_template.margins.left());
     m_pMarginTop->setValue(m_template.margins.top());
     m_pMarginBottom->setValue(m_template.margins.bottom());
+    if (m_pBaseFont->findData(m_template.fontFamily) < 0)
+        m_pBaseFont->addItem(m_template.fontFamily, m_template.fontFamily);
+    m_pBaseFont->setCurrentIndex(m_pBaseFont->findData(m_template.fontFamily));
+    m_pBaseFontSize->setValue(m_template.fontSize);
+    m_pBaseDigits->setCurrentIndex(m_template.persianDigits ? 0 : 1);
 }
 
 void TfrmReportDesigner::applyPage()
@@ -958,6 +1366,11 @@ void TfrmReportDesigner::applyPage()
     t.pageSize = m_pPaper->currentData().toSizeF();
     t.landscape = m_pLandscape->isChecked();
     t.margins = QMarginsF(m_pMarginLeft->value(), m_pMarginTop->value(), m_pMarginRight->value(), m_pMarginBottom->value());
+    t.fontFamily = m_pBaseFont->currentData().toString();
+    // A size the box merely shows rounded stays as stored.
+    if (!qFuzzyCompare(m_pBaseFontSize->value(), std::round(m_template.fontSize * 10) / 10))
+        t.fontSize = m_pBaseFontSize->value();
+    t.persianDigits = m_pBaseDigits->currentIndex() == 0;
     if (t.contentWidth() <= 10 || t.contentHeight() <= 10) {
         loadProperties(); // margins that leave no page are not taken
         return;
@@ -1053,6 +1466,8 @@ void TfrmReportDesigner::updatePreview()
         TemplateIO::validate(t, m_fileName);
         const ReportEngine engine(t, m_data);
         const QList<RenderedPage> pages = engine.render();
+        m_previewPageCount = int(pages.size());
+        m_previewPage = qBound(0, m_previewPage, qMax(0, m_previewPageCount - 1));
         // The page fits the preview pane's width.
         const double pxPerMm = qBound(1.0, (m_previewScroll->viewport()->width() - 8) / t.paperSize().width(), 6.0);
         const QSizeF paper = t.paperSize();
@@ -1064,7 +1479,7 @@ void TfrmReportDesigner::updatePreview()
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         if (!pages.isEmpty())
-            engine.paintPage(painter, pages.first());
+            engine.paintPage(painter, pages.at(m_previewPage));
         painter.end();
         m_previewImage = image;
         m_preview->setPixmap(QPixmap::fromImage(image));
@@ -1074,6 +1489,17 @@ void TfrmReportDesigner::updatePreview()
         m_previewError->setText(e.message());
         m_previewError->show();
     }
+    m_pageLabel->setText(QStringLiteral("صفحهٔ %1 از %2").arg(m_previewPage + 1).arg(m_previewPageCount));
+    m_pagePrev->setEnabled(m_previewPage > 0);
+    m_pageNext->setEnabled(m_previewPage + 1 < m_previewPageCount);
+}
+
+void TfrmReportDesigner::showPreviewPage(int page)
+{
+    if (m_previewTimer->isActive())
+        m_previewTimer->stop();
+    m_previewPage = qMax(0, page);
+    updatePreview();
 }
 
 QImage TfrmReportDesigner::previewImage() const

@@ -12,6 +12,8 @@
 #include <QDialog>
 #include <QGraphicsView>
 #include <QTreeWidget>
+#include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -53,8 +55,13 @@ public:
     QUndoStack *undoStack() const { return m_undo; }
     DesignerCanvas *canvas() const { return m_canvas; }
 
+    // The selection's lead: a band, or the item whose properties the panel shows.
     DesignerSelection selection() const { return m_selection; }
     void select(const DesignerSelection &selection);
+    // Every selected item (Ctrl+click, rubber band), the lead among them.
+    QList<DesignerSelection> selectedItems() const { return m_selected; }
+    // lead: the item the panel shows; when not among items, the current lead if it is, else the first.
+    void setSelectedItems(const QList<DesignerSelection> &items, const DesignerSelection &lead = {});
     // Band index of a kind in the edited template.
     int bandIndex(BandKind kind) const;
 
@@ -72,6 +79,13 @@ public:
     void setBandHeight(int band, double heightMm);
     // Arrow keys: move (or with resize, grow) the selection by whole millimetres.
     void nudge(double dxMm, double dyMm, bool resize);
+    // The selected items to the clipboard, and back into the template: into the
+    // selected band when they came from one band, else each into its own kind of band.
+    void copySelected();
+    bool paste();
+    // Items dragged on the canvas: each lands in the band under its top edge,
+    // all in one undoable step.
+    void commitCanvasMoves();
 
     // Saves to the loaded file / asks for another; false when refused or cancelled.
     bool save();
@@ -83,8 +97,11 @@ public:
     // Pixels to a band and a position in mm from its start edge and top.
     bool sceneToBand(const QPointF &scene, int *band, QPointF *mm) const;
 
-    // The live preview's first page as last drawn.
+    // The live preview's page as last drawn, and paging through it.
     QImage previewImage() const;
+    int previewPage() const { return m_previewPage; }
+    int previewPageCount() const { return m_previewPageCount; }
+    void showPreviewPage(int page);
     // Where the designer keeps its window preferences.
     static QString preferencesFile();
 
@@ -108,6 +125,8 @@ private:
     void applyProperties();
     void schedulePreview();
     void updatePreview();
+    void syncSelection();
+    void onSceneSelectionChanged();
     void savePreferences() const;
     void loadPreferences();
     bool writeTo(const QString &fileName);
@@ -125,7 +144,17 @@ private:
     QLabel *m_previewError;
     QTimer *m_previewTimer;
     QImage m_previewImage;
+    int m_previewPage = 0;
+    int m_previewPageCount = 0;
+    class QToolButton *m_pagePrev;
+    class QToolButton *m_pageNext;
+    QLabel *m_pageLabel;
     DesignerSelection m_selection;
+    QList<DesignerSelection> m_selected;
+    bool m_syncing = false;
+    // Canvas items of the last rebuild: kept alive until the next one, since a
+    // rebuild may come from inside one of their own mouse handlers.
+    std::vector<std::unique_ptr<QGraphicsItem>> m_retired;
     QList<QList<DesignerItem *>> m_items;
     QList<double> m_bandTops; // scene y of each band's area
     QList<QGraphicsRectItem *> m_captions;
@@ -142,6 +171,8 @@ private:
     QComboBox *m_pPaper;
     QCheckBox *m_pLandscape;
     QDoubleSpinBox *m_pMarginRight, *m_pMarginLeft, *m_pMarginTop, *m_pMarginBottom;
+    QComboBox *m_pBaseFont, *m_pBaseDigits;
+    QDoubleSpinBox *m_pBaseFontSize;
     void loadPage();
     void applyPage();
 };
@@ -151,11 +182,13 @@ class DesignerCanvas : public QGraphicsView {
     Q_OBJECT
 public:
     DesignerCanvas(TfrmReportDesigner *designer, QGraphicsScene *scene);
+    static QString itemsMimeType() { return QStringLiteral("application/x-dorv-report-items"); }
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -1,6 +1,9 @@
 // The report designer offscreen: a field dragged onto a band, arrows and the
-// mouse on the 1 mm grid, undo and redo, save and reload, save refusing an
-// unknown field, closing without saving; and the print preview.
+// mouse on the 1 mm grid, items dragged into another band, several items
+// selected, moved, copied, pasted and deleted, a band's height from its lower
+// edge, the template's font and digits, undo and redo, paging the live
+// preview, save and reload, save refusing an unknown field, closing without
+// saving; and the print preview.
 #include "../tst_engine_fixture.h"
 
 #include "common/ui/application.h"
@@ -23,6 +26,7 @@
 #include <QPrintPreviewWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -73,6 +77,56 @@ bool dropField(TfrmReportDesigner &d, const QString &expression, const QPointF &
     QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &drop);
     return drop.isAccepted();
+}
+
+// A press, one move and a release on the canvas, between two scene points.
+void dragOnCanvas(TfrmReportDesigner &d, const QPointF &fromScene, const QPointF &toScene,
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    d.canvas()->centerOn((fromScene + toScene) / 2);
+    QWidget *viewport = d.canvas()->viewport();
+    const QPoint from = d.canvas()->mapFromScene(fromScene);
+    const QPoint to = d.canvas()->mapFromScene(toScene);
+    QTest::mousePress(viewport, Qt::LeftButton, modifiers, from);
+    // Two steps, so a rubber band passes the drag distance before it reaches its end.
+    for (const QPoint &at : {(from + to) / 2, to}) {
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, modifiers, to);
+}
+
+void clickOnCanvas(TfrmReportDesigner &d, const QPointF &scene, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    d.canvas()->centerOn(scene);
+    QTest::mouseClick(d.canvas()->viewport(), Qt::LeftButton, modifiers, d.canvas()->mapFromScene(scene));
+}
+
+// A small template of three texts in a tall day band, the rest empty.
+QString writeThreeItems(const QString &folder)
+{
+    ReportTemplate t;
+    ReportBand day;
+    day.kind = BandKind::Day;
+    day.height = 20;
+    for (const auto &[name, g] : {std::pair{"A", QRectF(10, 2, 20, 5)}, std::pair{"B", QRectF(40, 2, 20, 5)},
+                                  std::pair{"C", QRectF(100, 10, 20, 5)}}) {
+        ReportItem item;
+        item.name = QString::fromLatin1(name);
+        item.text = QStringLiteral("متن ") + item.name;
+        item.geometry = g;
+        day.items << item;
+    }
+    t.bands << day;
+    const QString file = folder + QStringLiteral("/Three.rtm");
+    TemplateIO::save(t, file);
+    return file;
+}
+
+QPointF mmInBand(const TfrmReportDesigner &d, int band, double xMm, double yMm)
+{
+    const QRectF r = d.bandSceneRect(band);
+    return {r.right() - xMm * TfrmReportDesigner::kScale, r.top() + yMm * TfrmReportDesigner::kScale};
 }
 }
 
@@ -192,6 +246,234 @@ private slots:
         QCOMPARE(d->bandSceneRect(header).top(), titleBand.bottom() + 5 * TfrmReportDesigner::kScale + 5 * TfrmReportDesigner::kScale);
         d->undoStack()->undo();
         QCOMPARE(d->editedTemplate().bands.at(title).height, 15.0);
+    }
+
+    void dragItemIntoAnotherBand()
+    {
+        Fixture f;
+        auto d = f.open();
+        d->resize(1400, 900);
+        const ReportTemplate original = d->editedTemplate();
+        const int day = d->bandIndex(BandKind::Day);
+        const int alloc = d->bandIndex(BandKind::Allocation);
+        const ReportItem moved = original.bands.at(day).items.at(0);
+        // Down by exactly the distance between the two bands' tops: same place, next band.
+        const QRectF r = d->itemSceneRect(day, 0);
+        const double down = d->bandSceneRect(alloc).top() - d->bandSceneRect(day).top();
+        dragOnCanvas(*d, r.center(), r.center() + QPointF(0, down));
+        const ReportTemplate &t = d->editedTemplate();
+        QCOMPARE(t.bands.at(day).items.size(), original.bands.at(day).items.size() - 1);
+        QCOMPARE(t.bands.at(alloc).items.size(), original.bands.at(alloc).items.size() + 1);
+        QVERIFY(t.bands.at(alloc).items.last() == moved);
+        QCOMPARE(d->selection(), (DesignerSelection{alloc, int(t.bands.at(alloc).items.size()) - 1}));
+        QCOMPARE(d->undoStack()->count(), 1);
+
+        // Onto the strip of an empty band: at its top, and the band grows to hold it.
+        const int footer = d->bandIndex(BandKind::DayFooter);
+        const int last = int(t.bands.at(alloc).items.size()) - 1;
+        const QRectF a = d->itemSceneRect(alloc, last);
+        const QPointF grab = a.topLeft() + QPointF(3, 3);
+        dragOnCanvas(*d, grab, grab + QPointF(0, d->bandSceneRect(footer).top() - 10 - a.top()));
+        QCOMPARE(d->editedTemplate().bands.at(footer).items.size(), 1);
+        QCOMPARE(d->editedTemplate().bands.at(footer).items.at(0).geometry, moved.geometry.translated(0, -moved.geometry.y()));
+        QCOMPARE(d->editedTemplate().bands.at(footer).height, moved.geometry.height());
+
+        d->undoStack()->undo();
+        d->undoStack()->undo();
+        QVERIFY(d->editedTemplate() == original);
+        QVERIFY(!d->isModified());
+        QCOMPARE(d->itemSceneRect(day, 0), r);
+        d->undoStack()->redo();
+        QVERIFY(d->editedTemplate().bands.at(alloc).items.last() == moved);
+    }
+
+    void severalItemsSelectedMovedCopiedDeleted()
+    {
+        QTemporaryDir dir;
+        const QString file = writeThreeItems(dir.path());
+        const ReportData data = EngineFixture::month(1, 3);
+        TfrmReportDesigner d(nullptr, file, TemplateIO::read(file), data);
+        d.resize(1400, 900);
+        d.show();
+        d.activateWindow(); // the copy and paste keys need an active window
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        const int day = d.bandIndex(BandKind::Day);
+        const ReportTemplate original = d.editedTemplate();
+        auto geometry = [&](int i) { return d.editedTemplate().bands.at(day).items.at(i).geometry; };
+
+        // A rubber band over empty paper touching A and B (not C); Ctrl+click adds C, then takes B off.
+        dragOnCanvas(d, mmInBand(d, day, 5, 0.5), mmInBand(d, day, 65, 8));
+        QCOMPARE(d.selectedItems(), (QList<DesignerSelection>{{day, 0}, {day, 1}}));
+        clickOnCanvas(d, d.itemSceneRect(day, 2).center(), Qt::ControlModifier);
+        QCOMPARE(d.selectedItems().size(), 3);
+        QCOMPARE(d.selection(), (DesignerSelection{day, 2})); // the panel shows the one just added
+        clickOnCanvas(d, d.itemSceneRect(day, 1).center(), Qt::ControlModifier);
+        QCOMPARE(d.selectedItems(), (QList<DesignerSelection>{{day, 0}, {day, 2}}));
+
+        // Arrows move the whole selection, one undo step for the run.
+        d.canvas()->setFocus();
+        QTest::keyClick(d.canvas(), Qt::Key_Down);
+        QTest::keyClick(d.canvas(), Qt::Key_Left);
+        QCOMPARE(geometry(0), original.bands.at(day).items.at(0).geometry.translated(1, 1));
+        QCOMPARE(geometry(1), original.bands.at(day).items.at(1).geometry);
+        QCOMPARE(geometry(2), original.bands.at(day).items.at(2).geometry.translated(1, 1));
+        QCOMPARE(d.undoStack()->count(), 1);
+
+        // The mouse drags the group: both move by the same 5 mm.
+        const QRectF c = d.itemSceneRect(day, 2);
+        dragOnCanvas(d, c.center(), c.center() + QPointF(0, 5 * TfrmReportDesigner::kScale));
+        QCOMPARE(geometry(0), original.bands.at(day).items.at(0).geometry.translated(1, 6));
+        QCOMPARE(geometry(2), original.bands.at(day).items.at(2).geometry.translated(1, 6));
+        QCOMPARE(d.selectedItems().size(), 2);
+
+        // Copy and paste (the keys, on the canvas): new names, shifted off the originals, selected.
+        QTest::keyClick(d.canvas(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(d.canvas(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(d.editedTemplate().bands.at(day).items.size(), 5);
+        QCOMPARE(d.selectedItems(), (QList<DesignerSelection>{{day, 3}, {day, 4}}));
+        const ReportItem copyOfA = d.editedTemplate().bands.at(day).items.at(3);
+        QCOMPARE(copyOfA.text, QStringLiteral("متن A"));
+        QCOMPARE(copyOfA.geometry, geometry(0).translated(2, 2));
+        QSet<QString> names;
+        for (const ReportItem &it : d.editedTemplate().bands.at(day).items)
+            names.insert(it.name);
+        QCOMPARE(names.size(), 5);
+        // Pasting into another band that is selected; it grows to take them.
+        const int title = d.bandIndex(BandKind::Title);
+        d.select({title, -1});
+        QVERIFY(d.paste());
+        QCOMPARE(d.editedTemplate().bands.at(title).items.size(), 2);
+        QVERIFY(d.editedTemplate().bands.at(title).height >= copyOfA.geometry.bottom());
+
+        // Delete takes the whole selection in one step.
+        d.setSelectedItems({{day, 0}, {day, 3}, {day, 4}});
+        QTest::keyClick(d.canvas(), Qt::Key_Delete);
+        QCOMPARE(d.editedTemplate().bands.at(day).items.size(), 2);
+        QCOMPARE(d.editedTemplate().bands.at(day).items.at(0).name, QStringLiteral("B"));
+        QVERIFY(d.selectedItems().isEmpty());
+        d.undoStack()->undo();
+        QCOMPARE(d.editedTemplate().bands.at(day).items.size(), 5);
+        while (d.undoStack()->canUndo())
+            d.undoStack()->undo();
+        QVERIFY(d.editedTemplate() == original);
+        Messages::Script answers;
+        answers.answers = {true};
+        d.undoStack()->redo();
+        d.done(QDialog::Rejected);
+    }
+
+    void bandHeightFromItsLowerEdge_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("dragMm");
+        QTest::addColumn<double>("height");
+        QTest::newRow("taller") << int(BandKind::Title) << 7.3 << 22.0;
+        QTest::newRow("shorter") << int(BandKind::Title) << -4.8 << 10.0;
+        QTest::newRow("empty band opened") << int(BandKind::DayFooter) << 4.2 << 4.0;
+        QTest::newRow("not below nothing") << int(BandKind::ColumnHeader) << -30.0 << 0.0;
+    }
+
+    void bandHeightFromItsLowerEdge()
+    {
+        QFETCH(int, kind);
+        QFETCH(double, dragMm);
+        QFETCH(double, height);
+        Fixture f;
+        auto d = f.open();
+        d->resize(1400, 900);
+        const int band = d->bandIndex(BandKind(kind));
+        const int next = band + 1;
+        const double before = d->editedTemplate().bands.at(band).height;
+        const double nextTop = d->bandSceneRect(next).top();
+        const QRectF r = d->bandSceneRect(band);
+        const QPointF edge(r.left() + 40, r.bottom() + 1);
+        dragOnCanvas(*d, edge, edge + QPointF(0, dragMm * TfrmReportDesigner::kScale));
+        QCOMPARE(d->editedTemplate().bands.at(band).height, height);
+        QCOMPARE(d->selection(), (DesignerSelection{band, -1}));
+        // The bands below follow.
+        QCOMPARE(d->bandSceneRect(next).top(), nextTop + (height - before) * TfrmReportDesigner::kScale);
+        d->undoStack()->undo();
+        QCOMPARE(d->editedTemplate().bands.at(band).height, before);
+        QVERIFY(!d->isModified());
+    }
+
+    void templateFontAndDigits()
+    {
+        Fixture f;
+        auto d = f.open();
+        auto *size = d->findChild<QDoubleSpinBox *>(QStringLiteral("pBaseFontSize"));
+        auto *digits = d->findChild<QComboBox *>(QStringLiteral("pBaseDigits"));
+        auto *font = d->findChild<QComboBox *>(QStringLiteral("pBaseFont"));
+        QCOMPARE(size->value(), d->editedTemplate().fontSize);
+        const QImage before = d->previewImage();
+        size->setValue(11);
+        emit size->editingFinished();
+        digits->setCurrentIndex(1);
+        emit digits->activated(1);
+        font->setCurrentIndex(font->findData(QStringLiteral("Noto Sans Arabic")));
+        emit font->activated(font->currentIndex());
+        QCOMPARE(d->editedTemplate().fontSize, 11.0);
+        QVERIFY(!d->editedTemplate().persianDigits);
+        QCOMPARE(d->editedTemplate().fontFamily, QStringLiteral("Noto Sans Arabic"));
+        QCOMPARE(d->undoStack()->count(), 3);
+        QVERIFY(d->previewImage() != before);
+        // An item without a size of its own shows the template's.
+        const int day = d->bandIndex(BandKind::Day);
+        int plain = -1;
+        for (int i = 0; i < d->editedTemplate().bands.at(day).items.size(); ++i)
+            if (d->editedTemplate().bands.at(day).items.at(i).fontSize <= 0)
+                plain = i;
+        QVERIFY(plain >= 0);
+        d->select({day, plain});
+        QCOMPARE(d->findChild<QDoubleSpinBox *>(QStringLiteral("pFontSize"))->value(), 11.0);
+        QVERIFY(d->save());
+        const ReportTemplate reloaded = TemplateIO::read(f.file);
+        QCOMPARE(reloaded.fontSize, 11.0);
+        QVERIFY(!reloaded.persianDigits);
+        QCOMPARE(reloaded.fontFamily, QStringLiteral("Noto Sans Arabic"));
+        d->undoStack()->undo();
+        d->undoStack()->undo();
+        d->undoStack()->undo();
+        QCOMPARE(size->value(), 9.0);
+        QCOMPARE(digits->currentIndex(), 0);
+        Messages::Script answers;
+        answers.answers = {true};
+        d->done(QDialog::Rejected);
+    }
+
+    void previewPagesForwardAndBack()
+    {
+        Fixture f;
+        f.data = EngineFixture::month(3, 31);
+        auto d = f.open();
+        auto *prev = d->findChild<QToolButton *>(QStringLiteral("PreviewPrev"));
+        auto *next = d->findChild<QToolButton *>(QStringLiteral("PreviewNext"));
+        auto *label = d->findChild<QLabel *>(QStringLiteral("PreviewPageLabel"));
+        const QImage first = d->previewImage();
+        QCOMPARE(d->previewPageCount(), 3);
+        QCOMPARE(d->previewPage(), 0);
+        QVERIFY(!prev->isEnabled());
+        QVERIFY(next->isEnabled());
+        QCOMPARE(label->text(), QStringLiteral("صفحهٔ 1 از 3"));
+        next->click();
+        QCOMPARE(d->previewPage(), 1);
+        QVERIFY(d->previewImage() != first);
+        next->click();
+        QVERIFY(!next->isEnabled());
+        QCOMPARE(label->text(), QStringLiteral("صفحهٔ 3 از 3"));
+        // An edit redraws the page being looked at.
+        const QImage third = d->previewImage();
+        d->select({d->bandIndex(BandKind::PageFooter), 0});
+        d->nudge(0, 1, false);
+        QCOMPARE(d->previewPage(), 2);
+        QVERIFY(d->previewImage() != third);
+        prev->click();
+        prev->click();
+        QCOMPARE(d->previewPage(), 0);
+        QVERIFY(!prev->isEnabled());
+        Messages::Script answers;
+        answers.answers = {true};
+        d->done(QDialog::Rejected);
     }
 
     void pageSetup()
