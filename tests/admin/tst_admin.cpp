@@ -1,5 +1,6 @@
 // dorv-admin end to end: the built tool run on real stores, its output, its
 // exit status and what it leaves in the database.
+#include "adminrun.h"
 #include "data/database.h"
 #include "shell/loginstore.h"
 #include "shell/passwordhash.h"
@@ -14,32 +15,14 @@
 #include <memory>
 
 namespace {
-struct Run {
-    int status;
-    QString out;
-    QString err;
-};
+using Run = AdminRun;
 
-// The store of the current TestDb as the tool names it.
-QString spec(const TestDb &db)
-{
-    const StoreLocation l = db.location();
-    if (l.dialect == Dialect::SQLite)
-        return l.file;
-    return QStringLiteral("postgresql://%1@localhost:%2/%3?host=%4").arg(l.user).arg(l.port).arg(l.databaseName, l.host);
-}
 
 Run admin(QStringList args, const QString &store = QString(), const QByteArray &input = QByteArray())
 {
     if (!store.isEmpty())
         args << QStringLiteral("--database") << store;
-    QProcess p;
-    p.start(QStringLiteral(DORV_ADMIN_PATH), args);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return runAdmin(args, input, QProcessEnvironment(), 60000);
 }
 
 // Starts dorv-admin runs at once and waits for all of them.
@@ -91,9 +74,9 @@ private slots:
     {
         TestDb db(TestDb::currentDialect());
         Database::close();
-        Run r = admin({QStringLiteral("init")}, spec(db));
+        Run r = admin({QStringLiteral("init")}, db.spec());
         QVERIFY2(r.status == 0, qPrintable(r.err));
-        r = admin({QStringLiteral("demo")}, spec(db));
+        r = admin({QStringLiteral("demo")}, db.spec());
         QVERIFY2(r.status == 0, qPrintable(r.err));
         QVERIFY(r.out.contains(QStringLiteral("qv / ")));
         QVERIFY(count(QStringLiteral("TbPass")) >= 3);
@@ -122,7 +105,7 @@ private slots:
         }
         // A second demo refuses and changes nothing.
         const int users = count(QStringLiteral("TbPass"));
-        r = admin({QStringLiteral("demo")}, spec(db));
+        r = admin({QStringLiteral("demo")}, db.spec());
         QVERIFY(r.status != 0);
         QVERIFY(r.err.contains(QStringLiteral("already has users")));
         QCOMPARE(count(QStringLiteral("TbPass")), users);
@@ -132,7 +115,7 @@ private slots:
     {
         TestDb db(Dialect::SQLite);
         Database::close();
-        const QString store = spec(db);
+        const QString store = db.spec();
         Run r = admin({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("sara"), QStringLiteral("--name"),
                        QStringLiteral("سارا")},
                       store, "s3cret\n");
@@ -329,7 +312,7 @@ private slots:
     {
         TestDb db(TestDb::currentDialect());
         Database::close();
-        const QString store = spec(db);
+        const QString store = db.spec();
         QTemporaryDir dir;
         const QString good = writeFile(dir, QStringLiteral("titles.csv"),
                                        "\xEF\xBB\xBF" "ActivityPartID,KindProjectID,ActivitTitle,CorporationId,IsAyabZahab\n"

@@ -1,6 +1,7 @@
 // dorv-admin report month on the fixture office: the JSON object payroll reads,
 // the CSV day list with its totals line, the XLSX workbook opened again, and
 // the usage errors.
+#include "adminrun.h"
 #include "report/reportstore.h"
 #include "reportfixture.h"
 
@@ -14,35 +15,19 @@
 #include <zlib.h>
 
 namespace {
-struct Run {
-    int status;
-    QString out;
-    QString err;
-};
-
-QString spec(const TestDb &db)
-{
-    const StoreLocation l = db.location();
-    if (l.dialect == Dialect::SQLite)
-        return l.file;
-    return QStringLiteral("postgresql://%1@localhost:%2/%3?host=%4").arg(l.user).arg(l.port).arg(l.databaseName, l.host);
-}
+using Run = AdminRun;
 
 Run admin(const TestDb &db, QStringList args)
 {
     Database::close(); // the tool reads through its own connection
     args.prepend(u"report"_qs);
-    args << u"--database"_qs << spec(db);
-    QProcess p;
+    args << u"--database"_qs << db.spec();
+    QProcessEnvironment env;
     if (!db.location().password.isEmpty()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env = QProcessEnvironment::systemEnvironment();
         env.insert(u"DORV_DB_PASSWORD"_qs, db.location().password);
-        p.setProcessEnvironment(env);
     }
-    p.start(QStringLiteral(DORV_ADMIN_PATH), args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return runAdmin(args, QByteArray(), env, 60000);
 }
 
 // The entries of a zip archive, inflated: enough of the format to open a workbook again.

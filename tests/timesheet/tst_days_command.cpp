@@ -1,6 +1,7 @@
 // dorv-admin days import/export on each store: a file goes in whole or not at
 // all, refused rows name their line, an export imports again to the same days,
 // and parallel imports lose and duplicate no day.
+#include "adminrun.h"
 #include "timesheet/daysave.h"
 #include "timesheet/daydate.h"
 #include "tsfixture.h"
@@ -11,29 +12,13 @@
 #include <QTest>
 
 namespace {
-struct Run {
-    int status;
-    QString out;
-    QString err;
-};
-
-QString spec(const TestDb &db)
-{
-    const StoreLocation l = db.location();
-    if (l.dialect == Dialect::SQLite)
-        return l.file;
-    return QStringLiteral("postgresql://%1@localhost:%2/%3?host=%4").arg(l.user).arg(l.port).arg(l.databaseName, l.host);
-}
+using Run = AdminRun;
 
 Run admin(QStringList args, const TestDb &db)
 {
-    args << QStringLiteral("--database") << spec(db);
+    args << QStringLiteral("--database") << db.spec();
     Database::close(); // the tool writes through its own connection
-    QProcess p;
-    p.start(QStringLiteral(DORV_ADMIN_PATH), args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return runAdmin(args);
 }
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QString &text)
@@ -265,7 +250,7 @@ private slots:
                                   .arg(w + 1)
                                   .arg(i));
                 commands << QStringLiteral("\"%1\" days import \"%2\" --as boss --database \"%3\" >/dev/null || exit 1")
-                                .arg(QStringLiteral(DORV_ADMIN_PATH), file, spec(db));
+                                .arg(QStringLiteral(DORV_ADMIN_PATH), file, db.spec());
             }
             scripts << QStringLiteral("( %1 ) &").arg(commands.join(QStringLiteral("; ")));
         }
