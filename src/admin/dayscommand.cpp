@@ -104,6 +104,9 @@ int exportDays(QCommandLineParser &parser, const QStringList &pos)
 }
 } // namespace
 
+int deleteDayCommand(QCommandLineParser &parser);
+int listDuplicateDaysCommand(QCommandLineParser &parser);
+
 int runDaysCommand(const QStringList &args)
 {
     QCommandLineParser parser;
@@ -116,17 +119,27 @@ int runDaysCommand(const QStringList &args)
         "      as ProjectDetailID/ActivityPartID/hours/minutes rows separated by ';'. Holiday work comes\n"
         "      from the calendar. One refused row and nothing of the file is stored.\n"
         "  days export [--person P] [--year Y] [--month M] [FILE]\n"
-        "      The same columns plus the computed amounts and references; standard output without FILE."));
+        "      The same columns plus the computed amounts and references; standard output without FILE.\n"
+        "  days delete --person P --date yyyy/mm/dd --as USER [--yes]\n"
+        "      Deletes the person's day with its allocation rows, after a question (No unless answered y;\n"
+        "      --yes answers it). Only a supervisor deletes another person's day or one in a month the\n"
+        "      supervisor approved.\n"
+        "  days duplicates\n"
+        "      Lists every person and date with more than one day (exit 1 when there are any); an older\n"
+        "      database holding such days is upgraded once they are deleted."));
     addDatabaseOption(parser);
     parser.addOption({QStringLiteral("as"), QStringLiteral("The user who records the imported days."),
                       QStringLiteral("user")});
     parser.addOption({QStringLiteral("replace"),
                       QStringLiteral("Rewrite a day already stored for the person and date under its identifier.")});
-    parser.addOption({QStringLiteral("person"), QStringLiteral("Export only this person's days."),
+    parser.addOption({QStringLiteral("person"), QStringLiteral("Export only this person's days (delete: whose day)."),
                       QStringLiteral("code")});
+    parser.addOption({QStringLiteral("date"), QStringLiteral("delete: the day's Jalali date yyyy/mm/dd."),
+                      QStringLiteral("date")});
+    parser.addOption({QStringLiteral("yes"), QStringLiteral("delete: answer the question with yes.")});
     parser.addOption({QStringLiteral("year"), QStringLiteral("Export only this Jalali year."), QStringLiteral("year")});
     parser.addOption({QStringLiteral("month"), QStringLiteral("Export only this month."), QStringLiteral("month")});
-    parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("import or export"));
+    parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("import, export, delete or duplicates"));
     parser.addHelpOption();
     if (!parser.parse(args)) {
         QTextStream(stderr) << "error: " << parser.errorText() << "\n\n" << parser.helpText();
@@ -141,6 +154,10 @@ int runDaysCommand(const QStringList &args)
         return importDays(parser, pos);
     if (!pos.isEmpty() && pos[0] == QLatin1String("export"))
         return exportDays(parser, pos);
-    QTextStream(stderr) << "error: days needs import or export\n\n" << parser.helpText();
+    if (pos.size() == 1 && pos[0] == QLatin1String("delete"))
+        return deleteDayCommand(parser);
+    if (pos.size() == 1 && pos[0] == QLatin1String("duplicates"))
+        return listDuplicateDaysCommand(parser);
+    QTextStream(stderr) << "error: days needs import, export, delete or duplicates\n\n" << parser.helpText();
     return 2;
 }

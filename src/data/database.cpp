@@ -270,6 +270,21 @@ void Database::open(bool createIfMissing)
     }
 }
 
+void Database::openAsStored()
+{
+    if (!state().configured)
+        throw DbError(QStringLiteral("No database is configured."));
+    if (isOpen())
+        return;
+    openConnection(false);
+    try {
+        Schema::checkWithoutUpgrade();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
 void Database::initialize()
 {
     if (!state().configured)

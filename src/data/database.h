@@ -76,6 +76,10 @@ public:
     // to it. An older version of this system's schema is upgraded in place.
     // A SQLite file that does not exist is an error. open(true) is initialize().
     static void open(bool createIfMissing = false);
+    // The same without the upgrade of an older version of this system's
+    // schema: for mending what an upgrade step refuses (duplicate days, say),
+    // which only runs once they are mended.
+    static void openAsStored();
     // What `dorv-admin init` does: opens the store (a missing SQLite file is
     // created) and creates the schema in an empty store, adopts the tables of an
     // older program that kept no version row, or upgrades an older version

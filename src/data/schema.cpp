@@ -121,6 +121,42 @@ QString createTableSql(const Table &t, Dialect dialect)
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
 }
 
+// "person yyyy/mm/dd: identifiers 4, 9" for every person and date stored more than once.
+QStringList listDuplicateDays()
+{
+    QSqlQuery q(Database::connection());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT m.PersonalCode, m.Year, m.Month, m.ToDate, m.TimeSheetMsID "
+                               "FROM TimeSheetMasters m INNER JOIN ("
+                               "SELECT PersonalCode, Year, Month, ToDate FROM TimeSheetMasters "
+                               "GROUP BY PersonalCode, Year, Month, ToDate HAVING COUNT(*) > 1) d "
+                               "ON d.PersonalCode = m.PersonalCode AND d.Year = m.Year AND d.Month = m.Month "
+                               "AND d.ToDate = m.ToDate "
+                               "ORDER BY m.PersonalCode, m.Year, m.Month, m.ToDate, m.TimeSheetMsID")))
+        throw Database::error(q.lastError());
+    QStringList out;
+    QString current;
+    QStringList ids;
+    auto flush = [&] {
+        if (!current.isEmpty())
+            out << QStringLiteral("%1: identifiers %2").arg(current, ids.join(QStringLiteral(", ")));
+    };
+    while (q.next()) {
+        const QString key = QStringLiteral("%1 %2/%3/%4")
+                                .arg(q.value(0).toString(), q.value(1).toString(),
+                                     q.value(2).toString().rightJustified(2, QLatin1Char('0')),
+                                     q.value(3).toString().rightJustified(2, QLatin1Char('0')));
+        if (key != current) {
+            flush();
+            current = key;
+            ids.clear();
+        }
+        ids << q.value(4).toString();
+    }
+    flush();
+    return out;
+}
+
 // Upgrade steps: step N brings a database from version N-1 to N. Each runs in
 // the one transaction of the upgrade; a step that finds data it cannot upgrade
 // throws a DbError that says what to mend, and nothing is changed. New steps are
@@ -215,6 +251,22 @@ QList<Step> steps()
                               found.join(QLatin1Char('\n')));
             execRaw(QStringLiteral("DROP INDEX IF EXISTS IX_TaeedTimSheet_Person"));
             execRaw(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS UX_TaeedTimSheet_Month ON TaeedTimSheet (PersonCode, Year, Month)"));
+        },
+        // 5: one day per person and date, enforced by the store: a second day of
+        // a date is counted twice by every report. Duplicates already stored are
+        // named (and listed by 'dorv-admin days duplicates') so the office can
+        // delete the extra days; nothing is changed until then.
+        [](Dialect) {
+            const QStringList found = listDuplicateDays();
+            if (!found.isEmpty())
+                throw DbError(QStringLiteral("The database cannot be upgraded: TimeSheetMasters holds more than one "
+                                             "day for these persons and dates; delete the extra days "
+                                             "('dorv-admin days duplicates' lists them, 'dorv-admin days delete' "
+                                             "removes one) and open it again:\n") +
+                              found.join(QLatin1Char('\n')));
+            execRaw(QStringLiteral("DROP INDEX IF EXISTS IX_TimeSheetMasters_Person"));
+            execRaw(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS UX_TimeSheetMasters_Day ON TimeSheetMasters "
+                                   "(PersonalCode, Year, Month, ToDate)"));
         },
     };
 }
@@ -329,6 +381,8 @@ const Table &table(const QString &name)
 
 int currentVersion() { return int(steps().size()); }
 
+QStringList duplicateDays() { return listDuplicateDays(); }
+
 QString columnSql(const Column &c, Dialect d)
 {
     const bool pg = d == Dialect::PostgreSQL;
@@ -376,6 +430,14 @@ void check()
     throw DbError(QStringLiteral("The database %1 is not a database of this system. Name the right store, or run "
                                  "'dorv-admin init' to create a new one.")
                       .arg(storeName()));
+}
+
+void checkWithoutUpgrade()
+{
+    const Inspection in = inspect();
+    if (in.kind == Kind::Ours && in.version <= currentVersion())
+        return;
+    check(); // refuses as it says
 }
 
 void initialize()

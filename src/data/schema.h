@@ -35,11 +35,19 @@ int currentVersion();
 // version of this system's schema is upgraded in place.
 void check();
 
+// check() without the upgrade: an older version of this system's schema is
+// accepted as it stands (Database::openAsStored).
+void checkWithoutUpgrade();
+
 // What `dorv-admin init` runs (through Database::initialize): creates the schema
 // in an empty store, adopts a store that has all of the tables an older program
 // kept but no version row, and upgrades an older version. Refuses another
 // program's database and a newer version, changing nothing.
 void initialize();
+
+// Every person and date with more than one stored day, one line each:
+// "person yyyy/mm/dd: identifiers 4, 9". Empty when the days are unique.
+QStringList duplicateDays();
 
 // The column type as written in a CREATE TABLE for a store.
 QString columnSql(const Column &column, Dialect dialect);

@@ -1,6 +1,7 @@
 #include "masterdatastore.h"
 
 #include "data/database.h"
+#include "data/writelock.h"
 #include "data/schema.h"
 
 #include <QSqlRecord>
@@ -230,6 +231,8 @@ bool deleteStandardHeader(int standardIdMs, int *referencingDays)
     // The days belong to their year: none is left behind without it. A year
     // that recorded days refer to stays, or they would drop out of the report.
     Transaction tx;
+    // A save in flight may be writing a day of this year: wait for it.
+    WriteLock::timesheet();
     const int used = timesheetDaysOfYear(standardIdMs);
     if (referencingDays)
         *referencingDays = used;
@@ -362,6 +365,7 @@ void updateStandardDay(int standardTimeDtId, const QVariantMap &day)
 bool deleteStandardDay(int standardTimeDtId, int *referencingDays)
 {
     Transaction tx;
+    WriteLock::timesheet();
     const int used = timesheetDaysOfDay(standardTimeDtId);
     if (referencingDays)
         *referencingDays = used;

@@ -1,5 +1,6 @@
 #include "reportstore.h"
 #include "data/database.h"
+#include "data/writelock.h"
 
 #include <QSqlError>
 
@@ -70,6 +71,9 @@ ApprovalWrite writeApproval(const QString &column, const QString &personCode, co
     for (int attempt = 1;; ++attempt) {
         try {
             Transaction tx;
+            // A save checks the month's approval under this lock: the approval
+            // waits for a save in flight, and a save that follows sees it.
+            WriteLock::timesheet();
             ApprovalWrite done = ApprovalWrite::Nothing;
             QSqlQuery upd = Database::run(
                 QStringLiteral("update TaeedTimSheet set %1 = :Value "

@@ -4,6 +4,9 @@
 #include "timesheet/daydate.h"
 #include "timesheet/timesheetstore.h"
 
+#include <QThread>
+#include <cstdio>
+
 namespace {
 using A = DayAmount;
 using F = DayFlag;
@@ -42,6 +45,86 @@ void latinDigits(DayRecord &day)
         r.projectDetailId = PersianText::toLatinDigits(r.projectDetailId);
         r.activityPartId = PersianText::toLatinDigits(r.activityPartId);
     }
+}
+
+// The caption of an entered amount's box, as the form labels it.
+QString amountCaption(A a, bool minutes)
+{
+    QString name;
+    switch (a) {
+    case A::Arrival: name = QStringLiteral("ورود"); break;
+    case A::NonAllocatable: name = QStringLiteral("ساعت غير تخصيص"); break;
+    case A::Training: name = QStringLiteral("آموزش"); break;
+    case A::Administrative: name = QStringLiteral("ساعت اداري/ساير"); break;
+    case A::Lunch: name = QStringLiteral("ناهار"); break;
+    case A::LeaveStart: name = QStringLiteral("مرخصي ساعتي اول وقت"); break;
+    case A::LeaveWithin: name = QStringLiteral("مرخصي ساعتي بين وقت"); break;
+    case A::LeaveEnd: name = QStringLiteral("مرخصي ساعتي آخر وقت"); break;
+    default: name = DayNames::amountColumn(a, minutes); break;
+    }
+    return name + (minutes ? QStringLiteral(" (دقيقه)") : QStringLiteral(" (ساعت)"));
+}
+
+bool isNegative(const QString &t)
+{
+    bool ok = false;
+    const qlonglong v = trimControl(t).toLongLong(&ok);
+    return ok && v < 0;
+}
+
+// Time spent is never negative, an arrival hour lies within a day, and a day
+// holds no more rows than any real day does. Minutes above 59 stay valid in
+// entered amounts (90 minutes of training is an entry people make).
+void checkAmounts(const DayRecord &day)
+{
+    for (A a : DayNames::allAmounts()) {
+        if (!DayNames::isEnteredAmount(a))
+            continue;
+        for (bool minutes : {false, true}) {
+            const AmountText &t = day.amount(a);
+            if (isNegative(minutes ? t.minutes : t.hours))
+                throw Refusal{DaySave::negativeAmountText(amountCaption(a, minutes))};
+        }
+    }
+    bool ok = false;
+    const int arrival = trimControl(day.amount(A::Arrival).hours).toInt(&ok);
+    if (ok && arrival > 23)
+        throw Refusal{DaySave::arrivalHourText()};
+    if (day.rows.size() > DaySave::maxAllocationRows)
+        throw Refusal{DaySave::tooManyRowsText()};
+    for (qsizetype i = 0; i < day.rows.size(); ++i) {
+        const AllocationRow &r = day.rows[i];
+        if (isNegative(r.hours) || isNegative(r.minutes))
+            throw Refusal{DaySave::negativeRowText(int(i) + 1, r.projectName)};
+    }
+    for (QChar c : day.remarks) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0x7F)
+            throw Refusal{DaySave::remarksControlText()};
+    }
+}
+
+// Another stored day of the same person and date; 0 when there is none.
+int otherDayOnDate(const DayRecord &day)
+{
+    const int found = TimesheetStore::findDay(day.personCode, day.year, day.month, day.day);
+    return found != day.id ? found : 0;
+}
+
+struct Duplicate {
+    int existingId;
+};
+
+// Lets a test hold a save inside its write lock, to try what another writer
+// (an approval, a calendar delete) does meanwhile. Unset in every real run.
+void pauseForTest()
+{
+    static const int ms = qEnvironmentVariableIntValue("DORV_TEST_SAVE_PAUSE_MS");
+    if (ms <= 0)
+        return;
+    std::fputs("save: holding the write lock\n", stderr);
+    std::fflush(stderr);
+    QThread::msleep(ulong(ms));
 }
 
 // The month lock for a user who is not a supervisor: the month the day is
@@ -101,6 +184,7 @@ void check(DayRecord &day, const SaveUser &user, const QString &today, const std
         zeroIfEmpty(day.amount(A::Allocatable).minutes);
         zeroIfEmpty(day.amount(A::Arrival).minutes);
     }
+    checkAmounts(day);
     // 9. The month lock (checked again under the write lock before writing).
     if (monthLocked(day, user))
         throw Refusal{DaySave::monthLockedText()};
@@ -108,6 +192,10 @@ void check(DayRecord &day, const SaveUser &user, const QString &today, const std
     // colleague's day and look at it, but not rewrite it in that person's name.
     if (!user.isSupervisor && day.personCode.compare(user.userName, Qt::CaseInsensitive) != 0)
         throw Refusal{DaySave::otherPersonText()};
+    // One day per person and date: a second one is counted twice by every
+    // report (checked again under the write lock, and the store refuses it).
+    if (const int other = otherDayOnDate(day))
+        throw Duplicate{other};
 }
 } // namespace
 
@@ -174,6 +262,11 @@ SaveResult DaySave::save(DayRecord &day, const SaveUser &user, const QString &to
         TimesheetStore::lockDaysForWrite();
         if (monthLocked(day, user))
             throw Refusal{monthLockedText()};
+        // The calendar year may have been deleted since the date was chosen.
+        if (!DayDate::lookup(day.year.toInt(), day.month.toInt(), day.day.toInt()).found)
+            throw Refusal{DayDate::notInCalendarText()};
+        if (const int other = otherDayOnDate(day))
+            throw Duplicate{other};
         const bool update = day.id != 0 && TimesheetStore::dayExists(day.id);
         // Another user rewrote the day since it was loaded here: writing now
         // would drop their changes unseen.
@@ -187,6 +280,8 @@ SaveResult DaySave::save(DayRecord &day, const SaveUser &user, const QString &to
         try {
             TimesheetStore::insertDay(written);
         } catch (const DbError &e) {
+            if (e.kind() == DbError::Kind::UniqueViolation)
+                throw Duplicate{0};
             r.outcome = SaveResult::Failed;
             r.detail = e.message();
             say(writeFailedText());
@@ -199,6 +294,7 @@ SaveResult DaySave::save(DayRecord &day, const SaveUser &user, const QString &to
                 rows << row;
         TimesheetStore::insertRows(written.id, rows);
         const QByteArray version = TimesheetStore::dayVersion(written.id);
+        pauseForTest();
         tx.commit();
         // 14.
         day.id = written.id;
@@ -210,10 +306,82 @@ SaveResult DaySave::save(DayRecord &day, const SaveUser &user, const QString &to
         r.outcome = SaveResult::Refused;
         say(refusal.text);
         say(genericFailureText());
+    } catch (const Duplicate &dup) {
+        r.outcome = SaveResult::Refused;
+        r.existingDayId = dup.existingId;
+        if (r.existingDayId == 0) {
+            try {
+                r.existingDayId = otherDayOnDate(day);
+            } catch (const DbError &) {
+                // the transaction is over on PostgreSQL; the message says enough
+            }
+        }
+        say(duplicateDayText(day.personCode, day.dateText()));
+        say(genericFailureText());
     } catch (const DbError &e) {
         r.outcome = SaveResult::Failed;
         r.detail = e.message();
         say(genericFailureText());
+    }
+    return r;
+}
+
+DeleteResult DaySave::remove(int id, const SaveUser &user, const SaveQuestion &ask, const QByteArray &loadedVersion)
+{
+    DeleteResult r;
+    // The refusals that a stored day's owner and month decide, read again
+    // under the write lock before the delete.
+    auto refusal = [&user](const QString &person, const QString &year, const QString &month) -> QString {
+        if (!user.isSupervisor && person.compare(user.userName, Qt::CaseInsensitive) != 0)
+            return otherPersonDeleteText();
+        if (!user.isSupervisor && TimesheetStore::monthApprovedBySupervisor(person, year, month))
+            return monthLockedText();
+        return QString();
+    };
+    try {
+        QString person, year, month;
+        if (id == 0 || !TimesheetStore::storedMonth(id, &person, &year, &month)) {
+            r.outcome = DeleteResult::Refused;
+            r.messages << notStoredText();
+            return r;
+        }
+        if (const QString why = refusal(person, year, month); !why.isEmpty()) {
+            r.outcome = DeleteResult::Refused;
+            r.messages << why;
+            return r;
+        }
+        const std::optional<StoredDay> stored = TimesheetStore::readDay(id);
+        const QString date = stored ? stored->record.dateText() : QString();
+        if (!ask(askDeleteText(person, date))) {
+            r.outcome = DeleteResult::Declined;
+            return r;
+        }
+        Transaction tx;
+        TimesheetStore::lockDaysForWrite();
+        if (!TimesheetStore::storedMonth(id, &person, &year, &month)) {
+            r.outcome = DeleteResult::Refused;
+            r.messages << notStoredText();
+            return r;
+        }
+        if (const QString why = refusal(person, year, month); !why.isEmpty()) {
+            r.outcome = DeleteResult::Refused;
+            r.messages << why;
+            return r;
+        }
+        if (!loadedVersion.isEmpty() && TimesheetStore::dayVersion(id) != loadedVersion) {
+            r.outcome = DeleteResult::Refused;
+            r.messages << changedMeanwhileText();
+            return r;
+        }
+        TimesheetStore::deleteDay(id);
+        tx.commit();
+        r.outcome = DeleteResult::Deleted;
+        r.messages << deletedText();
+    } catch (const DbError &e) {
+        r.outcome = DeleteResult::Failed;
+        r.detail = e.message();
+        // A read-only store says so in words users can act on.
+        r.messages << (e.kind() == DbError::Kind::ReadOnly ? e.message() : writeFailedText());
     }
     return r;
 }
@@ -235,3 +403,30 @@ QString DaySave::editorOpenText() { return QStringLiteral("لطفا ابتدا �
 QString DaySave::changedMarkQuestion() { return QStringLiteral("تغييرات اعمال نشده است آيا مايل به ادامه هستيد ؟"); }
 QString DaySave::cancelQuestion() { return QStringLiteral("آيا از ذخيره اطلاعات منصرف شده ايد ؟"); }
 QString DaySave::pressNewFirstText() { return QStringLiteral("ابتدا دکمه جديد را فشار دهيد !"); }
+QString DaySave::duplicateDayText(const QString &personCode, const QString &date)
+{
+    return QStringLiteral("براي %1 در تاريخ %2 قبلا کارکرد ثبت شده است !").arg(personCode, date);
+}
+QString DaySave::openExistingQuestion() { return QStringLiteral("کارکرد ثبت شده اين تاريخ نمايش داده شود؟"); }
+QString DaySave::negativeAmountText(const QString &box)
+{
+    return QStringLiteral("مقدار «%1» نمي تواند منفي باشد !").arg(box);
+}
+QString DaySave::arrivalHourText() { return QStringLiteral("ساعت ورود بايد بين 0 و 23 باشد !"); }
+QString DaySave::negativeRowText(int row, const QString &project)
+{
+    const QString name = project.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(project);
+    return QStringLiteral("ساعت رديف %1 تخصيص%2 نمي تواند منفي باشد !").arg(row).arg(name);
+}
+QString DaySave::tooManyRowsText()
+{
+    return QStringLiteral("يک روز بيش از %1 رديف تخصيص نمي تواند داشته باشد !").arg(maxAllocationRows);
+}
+QString DaySave::remarksControlText() { return QStringLiteral("توضيحات نويسه کنترلي غير مجاز دارد !"); }
+QString DaySave::askDeleteText(const QString &personCode, const QString &date)
+{
+    return QStringLiteral("کارکرد %1 در تاريخ %2 و رديفهاي تخصيص آن حذف گردد؟").arg(personCode, date);
+}
+QString DaySave::deletedText() { return QStringLiteral("حذف انجام گرديد"); }
+QString DaySave::notStoredText() { return QStringLiteral("اين روز ثبت نشده است !"); }
+QString DaySave::otherPersonDeleteText() { return QStringLiteral("فقط سرپرست مي تواند کارکرد ساير پرسنل را حذف کند !"); }

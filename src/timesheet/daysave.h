@@ -41,6 +41,9 @@ struct SaveResult {
     QStringList messages;
     // For Failed: what went wrong (a driver text or the bad value); not for users.
     QString detail;
+    // Refused because the person already has a day on the date: that day's
+    // identifier (0 when it could not be read), which the form offers to open.
+    int existingDayId = 0;
 
     bool ok() const { return outcome == Saved; }
 };
@@ -55,6 +58,9 @@ SaveResult save(DayRecord &day, const SaveUser &user, const QString &today, cons
 // lists them all.
 SaveResult save(DayRecord &day, const SaveUser &user, const QString &today, const SaveQuestion &ask,
                 const SaveNotice &notice);
+
+// The most allocation rows a day may hold; no real day comes near it.
+inline constexpr int maxAllocationRows = 500;
 
 // The texts of the save.
 QString genericFailureText();   // "اطلاعات ورودي کامل نيست يا تکراري است !"
@@ -74,4 +80,32 @@ QString editorOpenText();       // an allocation row is being edited (the form's
 QString changedMarkQuestion();  // asked by new, previous, next and close
 QString cancelQuestion();       // asked by cancel
 QString pressNewFirstText();    // date or person chosen before New
+QString duplicateDayText(const QString &personCode, const QString &date); // the person has a day on the date
+QString openExistingQuestion();   // the form offers the recorded day instead
+QString negativeAmountText(const QString &box); // a negative entered amount, the box named
+QString arrivalHourText();        // an arrival hour above 23
+QString negativeRowText(int row, const QString &project); // a negative allocation row (1-based)
+QString tooManyRowsText();        // more than maxAllocationRows rows
+QString remarksControlText();     // a NUL or other control character in the remarks
+QString askDeleteText(const QString &personCode, const QString &date);
+QString deletedText();
+QString notStoredText();          // delete of a day that is not (or no longer) stored
+QString otherPersonDeleteText();  // a user who is not a supervisor deletes another person's day
+}
+
+struct DeleteResult {
+    enum Outcome { Deleted, Declined, Refused, Failed };
+    Outcome outcome = Failed;
+    QStringList messages; // to show, in order
+    QString detail;       // for Failed: the driver's text; not for users
+    bool ok() const { return outcome == Deleted; }
+};
+
+namespace DaySave {
+// Deletes a stored day with its allocation rows in one transaction, after the
+// question (`ask`, No by default in the form). Refused for another person's
+// day unless the user is a supervisor, in a month the supervisor approved
+// unless the user is a supervisor, and when the day was rewritten since
+// `loadedVersion` was read (empty: not compared). Never throws.
+DeleteResult remove(int id, const SaveUser &user, const SaveQuestion &ask, const QByteArray &loadedVersion = {});
 }

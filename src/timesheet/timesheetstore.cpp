@@ -1,6 +1,7 @@
 #include "timesheetstore.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "data/writelock.h"
 
 #include <QCryptographicHash>
 #include <QSqlError>
@@ -387,19 +388,7 @@ bool TimesheetStore::activityPart(int activityPartId, QString *title, int *kindP
     return true;
 }
 
-void TimesheetStore::lockDaysForWrite()
-{
-    if (Database::dialect() == Dialect::PostgreSQL) {
-        // Writers wait for each other; readers go on. LOCK cannot be prepared.
-        QSqlQuery q(Database::connection());
-        if (!q.exec(QStringLiteral("LOCK TABLE TimeSheetMasters IN SHARE ROW EXCLUSIVE MODE")))
-            throw DbError(q.lastError().text());
-    } else {
-        // A write statement takes the file's write lock (waiting up to the busy
-        // timeout) even when it matches no row.
-        Database::run(QStringLiteral("UPDATE TimeSheetMasters SET Kari = Kari WHERE TimeSheetMsID < 0"));
-    }
-}
+void TimesheetStore::lockDaysForWrite() { WriteLock::timesheet(); }
 
 void TimesheetStore::deleteDay(int id)
 {
@@ -488,22 +477,21 @@ void TimesheetStore::insertRows(int dayId, const QList<AllocationRow> &rows)
 {
     if (rows.isEmpty())
         return;
-    QStringList tuples;
-    QList<QPair<QString, QVariant>> values;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const AllocationRow &r = rows[i];
-        const QString n = QString::number(i);
-        tuples << QStringLiteral("(:A%1, :P%1, :Ms, :H%1, :M%1)").arg(n);
-        values.append({QStringLiteral("A") + n, nullableNumber(r.activityPartId, QStringLiteral("ActivityPartID"))});
-        values.append({QStringLiteral("P") + n, nullableNumber(r.projectDetailId, QStringLiteral("ProjectDetailID"))});
-        values.append({QStringLiteral("H") + n, nullableNumber(r.hours, QStringLiteral("StartHour"))});
-        values.append({QStringLiteral("M") + n, nullableNumber(r.minutes, QStringLiteral("StartMinute"))});
+    // One prepared statement executed per row: a statement with a parameter
+    // set per row grows quadratic in the store's parameter lookup.
+    QSqlQuery q = Database::prepare(QStringLiteral("insert into TimeSheetDetails (ActivityPartID, ProjectDetailID, "
+                                                   "TimeSheetMsID, StartHour, StartMinute)\n"
+                                                   "values (:ActivityPartID, :ProjectDetailID, :TimeSheetMsID, "
+                                                   ":StartHour, :StartMinute)"));
+    for (const AllocationRow &r : rows) {
+        q.bindValue(QStringLiteral(":ActivityPartID"), nullableNumber(r.activityPartId, QStringLiteral("ActivityPartID")));
+        q.bindValue(QStringLiteral(":ProjectDetailID"),
+                    nullableNumber(r.projectDetailId, QStringLiteral("ProjectDetailID")));
+        q.bindValue(QStringLiteral(":TimeSheetMsID"), dayId);
+        q.bindValue(QStringLiteral(":StartHour"), nullableNumber(r.hours, QStringLiteral("StartHour")));
+        q.bindValue(QStringLiteral(":StartMinute"), nullableNumber(r.minutes, QStringLiteral("StartMinute")));
+        Database::exec(q);
     }
-    values.append({QStringLiteral("Ms"), dayId});
-    Database::run(QStringLiteral("insert into TimeSheetDetails (ActivityPartID, ProjectDetailID, TimeSheetMsID, "
-                                 "StartHour, StartMinute)\nvalues %1")
-                      .arg(tuples.join(QStringLiteral(", "))),
-                  values);
 }
 
 PersistentQuery TimesheetStore::QrySearchUser()

@@ -75,8 +75,8 @@ QString paddedDate(const QString &joined);
 // person's month is in force (a non-empty text).
 bool monthApprovedBySupervisor(const QString &personCode, const QString &year, const QString &month);
 
-// The identifier of the stored day of a person and date, or 0 (the import
-// finds duplicates with it; the store does not forbid them).
+// The identifier of the stored day of a person and date, or 0. The store
+// keeps one day per person and date (a unique index).
 int findDay(const QString &personCode, const QString &year, const QString &month, const QString &day);
 
 // Person name of a user name (TbPass), empty when unknown; whether it exists.
@@ -89,10 +89,12 @@ bool project(int projectDetailId, QString *name, int *kindProjectId);
 bool activityPart(int activityPartId, QString *title, int *kindProjectId);
 
 // Takes the store's write lock for the rest of the open transaction, so that
-// the largest identifier read afterwards stays the largest until commit
-// (SQLite: the file's write lock; PostgreSQL: a table lock that lets readers
-// through). Must be the first statement of its transaction on SQLite.
+// the largest identifier read afterwards stays the largest until commit, and
+// the month's approval and the calendar day read afterwards stay as read
+// (WriteLock::timesheet, which the approval and the calendar's deletes take
+// too). Must be the first statement of its transaction on SQLite.
 void lockDaysForWrite();
+
 
 // The lists the form hands to the search-and-pick dialog, fields declared as
 // the form shows them (hidden ones can still be located and returned).
@@ -117,6 +119,6 @@ void deleteDay(int id);
 void insertDay(const DayRecord &day);
 // One TimeSheetDetails row; empty hours or minutes are stored as null.
 void insertRow(int dayId, const AllocationRow &row);
-// Several rows in one statement; TimeSheetDtID follows the order of `rows`.
+// Several rows through one prepared statement; TimeSheetDtID follows the order of `rows`.
 void insertRows(int dayId, const QList<AllocationRow> &rows);
 }

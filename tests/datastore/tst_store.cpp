@@ -184,8 +184,8 @@ private slots:
         QVERIFY(TestDb::scalar(next).isNull());
         for (int id : {1, 7}) {
             Database::run(QStringLiteral("insert into TimeSheetMasters (TimeSheetMsID, PersonalCode, [Year], [Month], "
-                                         "ToDate) values (:Id, 'ali', '1403', '1', '5')"),
-                          {{QStringLiteral("Id"), id}});
+                                         "ToDate) values (:Id, 'ali', '1403', '1', :Day)"),
+                          {{QStringLiteral("Id"), id}, {QStringLiteral("Day"), QString::number(id)}});
         }
         QCOMPARE(TestDb::scalar(next).toInt(), 8);
         // A database-assigned key goes past explicit ones once synchronised.

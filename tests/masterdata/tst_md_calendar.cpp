@@ -58,11 +58,13 @@ int runChild()
     }
 }
 
-int insertTimesheetDay(const QVariant &standardIdMs, const QVariant &standardTimeDtId)
+// A person has one day per date: two days of one calendar day are two persons'.
+int insertTimesheetDay(const QVariant &standardIdMs, const QVariant &standardTimeDtId,
+                       const QString &person = QStringLiteral("p1"))
 {
     Database::run(QStringLiteral("insert into TimeSheetMasters (PersonalCode, [Year], [Month], ToDate, StandardIdMs, "
-                                 "StandardTimeDtId) values ('p1', '1402', '1', '5', :Ms, :Dt)"),
-                  {{QStringLiteral("Ms"), standardIdMs}, {QStringLiteral("Dt"), standardTimeDtId}});
+                                 "StandardTimeDtId) values (:P, '1402', '1', '5', :Ms, :Dt)"),
+                  {{QStringLiteral("P"), person}, {QStringLiteral("Ms"), standardIdMs}, {QStringLiteral("Dt"), standardTimeDtId}});
     return TestDb::scalar(QStringLiteral("select max(TimeSheetMsID) from TimeSheetMasters")).toInt();
 }
 
@@ -235,7 +237,7 @@ private slots:
         const int year = createDemoStandardYear(1402, 3, false);
         const int used = dayKey(year, 1, 5);
         insertTimesheetDay(year, used);
-        insertTimesheetDay(QVariant(QMetaType::fromType<int>()), used); // through its day only
+        insertTimesheetDay(QVariant(QMetaType::fromType<int>()), used, QStringLiteral("p2")); // through its day only
         const QStringList before = snapshotAll();
 
         int count = -1;

@@ -93,6 +93,7 @@ void TfrmDataEntry::wireControls()
     ui->SpeedButton3->setDefaultAction(ui->acselectproject);
     ui->SpeedButton6->setDefaultAction(ui->acSelecttakhsis);
     ui->SpeedButton1->setDefaultAction(ui->actF8);
+    ui->bDeleteDay->setDefaultAction(ui->acDeleteDay);
     QStyle *st = style();
     ui->actF8->setIcon(st->standardIcon(QStyle::SP_TrashIcon));
     ui->SpeedButton4->setIcon(st->standardIcon(QStyle::SP_ArrowLeft));
@@ -101,12 +102,15 @@ void TfrmDataEntry::wireControls()
     ui->bsave->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
     ui->SpeedButton15->setIcon(st->standardIcon(QStyle::SP_DialogCancelButton));
     ui->actF8->setEnabled(false);
+    ui->acDeleteDay->setIcon(st->standardIcon(QStyle::SP_DialogDiscardButton));
+    ui->acDeleteDay->setShortcutContext(Qt::WindowShortcut);
 
     connect(ui->acsave, &QAction::triggered, this, [this] { guarded([this] { acsaveExecute(); }); });
     connect(ui->bsave, &QToolButton::clicked, this, [this] { guarded([this] { acsaveExecute(); }); });
     connect(ui->acSearch, &QAction::triggered, this, [this] { guarded([this] { acSearchExecute(); }); });
     connect(ui->actF8, &QAction::triggered, this, [this] { actF8Execute(); });
     connect(ui->actesc, &QAction::triggered, this, [this] { actescExecute(); });
+    connect(ui->acDeleteDay, &QAction::triggered, this, [this] { guarded([this] { acDeleteDayExecute(); }); });
     connect(ui->acSelectYear, &QAction::triggered, this, [this] { guarded([this] { acSelectYearExecute(); }); });
     connect(ui->acSelectUser, &QAction::triggered, this, [this] { guarded([this] { acSelectUserExecute(); }); });
     connect(ui->acselectproject, &QAction::triggered, this, [this] { guarded([this] { acselectprojectExecute(); }); });
@@ -388,12 +392,62 @@ void TfrmDataEntry::acsaveExecute()
     // The form shows the day as the save left it: zeros for empty boxes, the
     // computed amounts, no rows on a leave day; also when nothing was stored.
     showRecord(day, true);
+    // The person already has a day on this date: offer it instead of a second one.
+    if (result.outcome == SaveResult::Refused && result.existingDayId != 0) {
+        if (Messages::askYesNo(DaySave::openExistingQuestion(), Messages::Default::No)) {
+            hideEditor();
+            ui->B_new->setEnabled(true);
+            loadDay(result.existingDayId);
+        }
+        return;
+    }
     if (!result.ok())
         return;
     setChanged(false);
     m_currentId = day.id;
     ui->eTimeSheetMsID->setText(idText(day.id));
     ui->B_new->setEnabled(true);
+}
+
+// ---------------------------------------------------------------- delete
+
+void TfrmDataEntry::acDeleteDayExecute()
+{
+    if (editorVisible()) {
+        Messages::showMessage(DaySave::editorOpenText());
+        return;
+    }
+    const int id = m_day.id;
+    if (id == 0 || !TimesheetStore::dayExists(id)) {
+        Messages::showMessage(DaySave::notStoredText());
+        return;
+    }
+    const LoginFacts &login = LoginFacts::current();
+    const DeleteResult r = DaySave::remove(
+        id, SaveUser{login.userName(), login.isSupervisor()},
+        [](const QString &question) { return Messages::askYesNo(question, Messages::Default::No); },
+        m_day.storedVersion);
+    for (const QString &m : r.messages)
+        Messages::showMessage(m);
+    if (!r.ok())
+        return;
+    // The neighbouring day takes its place; an empty form when it was the only one.
+    int shown = TimesheetStore::previousId(id);
+    if (shown == 0)
+        shown = TimesheetStore::nextId(id);
+    ui->B_new->setEnabled(true);
+    if (shown != 0) {
+        loadDay(shown);
+        return;
+    }
+    showRecord(DayRecord(), true);
+    setChanged(false);
+    m_currentId = 0;
+    ui->eTimeSheetMsID->clear();
+    ui->ePersonName->clear();
+    ui->eSabtPersonname->clear();
+    ui->lday->clear();
+    ui->bsave->setEnabled(false);
 }
 
 // ---------------------------------------------------------------- person and date

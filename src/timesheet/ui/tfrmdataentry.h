@@ -35,6 +35,7 @@ public:
     void SpeedButton5Click();  // next day
     void SpeedButton15Click(); // cancel
     void acsaveExecute();
+    void acDeleteDayExecute(); // Shift+F8: the day shown and its allocation rows
     void acSearchExecute();
     void actF8Execute();
     void actescExecute();

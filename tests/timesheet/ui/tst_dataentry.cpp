@@ -717,6 +717,56 @@ private slots:
         QVERIFY(messages.shown.isEmpty());
     }
 
+    // Shift+F8 deletes the day shown after a question that defaults to No and
+    // shows its neighbour; a new day on a recorded date is refused and the
+    // recorded day offered instead.
+    void deleteAndSecondDay_data() { TestDb::addStoreRows(); }
+    void deleteAndSecondDay()
+    {
+        TestDb db(TestDb::currentDialect());
+        seedOffice();
+        storeDay(1, u"ali"_s, 1, 8);
+        storeDay(2, u"ali"_s, 2, 9);
+        login(u"ali"_s, u"علی رضايي"_s, false);
+        Messages::Script messages;
+        Dialogs dialogs;
+        TfrmDataEntry form;
+        QVERIFY(showActive(&form));
+        QCOMPARE(form.currentId(), 2);
+        QVERIFY(child<QLabel>(&form, u"PHelpPanel8"_s)->text().contains(u"Shift+F8"_s));
+
+        QTest::keyClick(box(&form, u"eStartHour"_s), Qt::Key_F8, Qt::ShiftModifier);
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].defaultButton, Messages::Default::No);
+        QCOMPARE(messages.shown[0].text, DaySave::askDeleteText(u"ali"_s, u"1403/07/02"_s));
+        QCOMPARE(rows(u"select count(*) from TimeSheetMasters"_s), QStringList{u"2"_s});
+
+        messages.clear();
+        messages.answers = {true};
+        child<QToolButton>(&form, u"bDeleteDay"_s)->click();
+        QCOMPARE(messages.texts(), (QStringList{DaySave::askDeleteText(u"ali"_s, u"1403/07/02"_s),
+                                                DaySave::deletedText()}));
+        QCOMPARE(rows(u"select TimeSheetMsID from TimeSheetMasters"_s), QStringList{u"1"_s});
+        QCOMPARE(form.currentId(), 1);
+        QCOMPARE(text(&form, u"eStartHour"_s), u"8"_s);
+
+        messages.clear();
+        child<QCheckBox>(&form, u"cbPishnahadDate"_s)->setChecked(false);
+        form.B_newClick();
+        dialogs.date(u"1403/07/01"_s);
+        form.acSelectYearExecute();
+        box(&form, u"eStartHour"_s)->setText(u"10"_s);
+        messages.answers = {true};
+        form.acsaveExecute();
+        QCOMPARE(messages.texts(), (QStringList{DaySave::duplicateDayText(u"ali"_s, u"1403/07/01"_s),
+                                                DaySave::genericFailureText(), DaySave::openExistingQuestion()}));
+        QCOMPARE(messages.shown.last().defaultButton, Messages::Default::No);
+        QCOMPARE(rows(u"select count(*) from TimeSheetMasters"_s), QStringList{u"1"_s});
+        QCOMPARE(form.currentId(), 1);
+        QCOMPARE(text(&form, u"eStartHour"_s), u"8"_s);
+        QVERIFY(!form.isChanged());
+    }
+
     // The main menu's item opens the form; its caption names the day it was
     // opened and the user; every caption fits its control; the loaded day
     // shows the computed amounts its save stored.
