@@ -18,7 +18,8 @@ const char *kUsage =
     "  import    import project types, projects or allocation titles from CSV\n"
     "  demo      fill an empty database with a small demo office and print its logins\n"
     "  date      convert dates between the Jalali and Gregorian calendars\n"
-    "  days      import timesheet days from CSV, or export them\n"
+    "  days      import, export, delete timesheet days; list duplicate days\n"
+    "  month     the office's month: status of every person, approve, reopen, history\n"
     "  report    a person's month as text, JSON, CSV or XLSX (report month --help)\n"
     "\n"
     "The database is named by --database, else the DORV_DATABASE environment variable, else Dorv.db\n"
@@ -71,6 +72,8 @@ int main(int argc, char **argv)
             return runDaysCommand(args);
         if (command == QLatin1String("report"))
             return runReportCommand(args);
+        if (command == QLatin1String("month"))
+            return runMonthCommand(args);
     } catch (const DbError &e) {
         err << "error: " << e.message() << '\n';
         return 1;

@@ -60,6 +60,11 @@ QList<Table> buildTables()
         {QStringLiteral("TaeedTimSheet"),
          {integer("Year"), integer("Month"), text("PersonCode", 255), text("TaeedKonnade1", 255),
           text("TaeedKonnade2", 255)}},
+        // Every change of an approval: who gave or withdrew which one, when
+        // (UTC, ISO 8601) and why. Written with the approval, never changed.
+        {QStringLiteral("TaeedHistory"),
+         {key("TaeedHistoryID"), text("PersonCode", 255), integer("Year"), integer("Month"), text("TaeedLevel", 20),
+          text("TaeedAction", 20), text("ByUser", 255), text("AtUtc", 30), memo("Reason")}},
     };
 }
 
@@ -267,6 +272,16 @@ QList<Step> steps()
             execRaw(QStringLiteral("DROP INDEX IF EXISTS IX_TimeSheetMasters_Person"));
             execRaw(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS UX_TimeSheetMasters_Day ON TimeSheetMasters "
                                    "(PersonalCode, Year, Month, ToDate)"));
+        },
+        // 6: the approval history, and the month's days found without a person
+        // (the month status of the whole office).
+        [](Dialect d) {
+            if (!tableExists(QStringLiteral("TaeedHistory")))
+                execRaw(createTableSql(table(QStringLiteral("TaeedHistory")), d));
+            execRaw(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_TaeedHistory_Month ON TaeedHistory "
+                                   "(Year, Month, PersonCode)"));
+            execRaw(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_TimeSheetMasters_Month ON TimeSheetMasters "
+                                   "(Year, Month)"));
         },
     };
 }

@@ -94,6 +94,9 @@ struct ApprovalState {
     bool managerApproved() const { return !manager.isEmpty(); }
 };
 
+// The two approvals of a month: TaeedKonnade1 and TaeedKonnade2.
+enum class ApprovalLevel { Supervisor, Manager };
+
 struct MonthResult {
     MonthFilter filter;                  // normalized
     QList<DayRow> days;                  // in calendar-day order

@@ -1,6 +1,7 @@
 #include "reportstore.h"
 #include "data/database.h"
 #include "data/writelock.h"
+#include "report/monthclose.h"
 
 #include <QSqlError>
 
@@ -53,51 +54,73 @@ std::optional<int> number(const QString &text)
 const QString kLookup = QStringLiteral("select TaeedKonnade1, TaeedKonnade2 from TaeedTimSheet "
                                        "where PersonCode = :PersonCode and [Year] = :Year and [Month] = :Month");
 
-ApprovalWrite writeApproval(const QString &column, const QString &personCode, const QString &year,
+ApprovalWrite writeApproval(ApprovalLevel level, const QString &personCode, const QString &year,
                             const QString &month, const QString &approverName, bool ticked, bool reportHasDays)
 {
     const MonthFilter keys = MonthFilter{personCode, year, month}.normalized();
     const std::optional<int> y = number(keys.year), m = number(keys.month);
     if (keys.personCode.isEmpty() || !y || !m)
         return ApprovalWrite::Nothing;
-    const Values key = {{QStringLiteral("PersonCode"), keys.personCode},
-                        {QStringLiteral("Year"), *y},
-                        {QStringLiteral("Month"), *m}};
-    const QString value = ticked ? approverName : QString(QLatin1String(""));
-    // The update comes first: it is the lookup and, on SQLite, it takes the
-    // store's write lock, so a second supervisor waits for this one. On
-    // PostgreSQL two inserts can still meet: the unique index refuses the later
-    // one, and the next try finds the row and updates it.
+    // On PostgreSQL two inserts can still meet: the unique index refuses the
+    // later one, and the next try finds the row and updates it. Other errors
+    // are not retried.
     for (int attempt = 1;; ++attempt) {
         try {
             Transaction tx;
             // A save checks the month's approval under this lock: the approval
             // waits for a save in flight, and a save that follows sees it.
             WriteLock::timesheet();
-            ApprovalWrite done = ApprovalWrite::Nothing;
-            QSqlQuery upd = Database::run(
-                QStringLiteral("update TaeedTimSheet set %1 = :Value "
-                               "where [Year] = :Year and [Month] = :Month and PersonCode = :PersonCode")
-                    .arg(column),
-                key + Values{{QStringLiteral("Value"), value}});
-            if (upd.numRowsAffected() > 0) {
-                done = ApprovalWrite::Updated;
-            } else if (ticked && reportHasDays) {
-                Database::run(QStringLiteral("insert into TaeedTimSheet ([Year], [Month], PersonCode, %1) "
-                                             "values (:Year, :Month, :PersonCode, :Value)")
-                                  .arg(column),
-                              key + Values{{QStringLiteral("Value"), value}});
-                done = ApprovalWrite::Inserted;
-            }
+            const ApprovalWrite done =
+                setApproval(keys.personCode, *y, *m, level, ticked, approverName, reportHasDays, QString());
             tx.commit();
             return done;
-        } catch (const DbError &) {
-            if (attempt >= 5 || Database::inTransaction())
+        } catch (const DbError &e) {
+            if (e.kind() != DbError::Kind::UniqueViolation || attempt >= 5 || Database::inTransaction())
                 throw; // an outer transaction is the caller's to retry
         }
     }
 }
 } // namespace
+
+ApprovalWrite setApproval(const QString &personCode, int year, int month, ApprovalLevel level, bool ticked,
+                          const QString &approverName, bool mayInsert, const QString &reason)
+{
+    const QString column = level == ApprovalLevel::Supervisor ? QStringLiteral("TaeedKonnade1")
+                                                               : QStringLiteral("TaeedKonnade2");
+    const Values key = {{QStringLiteral("PersonCode"), personCode},
+                        {QStringLiteral("Year"), year},
+                        {QStringLiteral("Month"), month}};
+    const QString value = ticked ? approverName : QString(QLatin1String(""));
+    QString before;
+    bool exists = false;
+    {
+        QSqlQuery q = Database::run(kLookup, key);
+        if (q.next()) {
+            exists = true;
+            before = q.value(level == ApprovalLevel::Supervisor ? 0 : 1).toString();
+        }
+    }
+    ApprovalWrite done = ApprovalWrite::Nothing;
+    if (exists) {
+        Database::run(QStringLiteral("update TaeedTimSheet set %1 = :Value "
+                                     "where [Year] = :Year and [Month] = :Month and PersonCode = :PersonCode")
+                          .arg(column),
+                      key + Values{{QStringLiteral("Value"), value}});
+        done = ApprovalWrite::Updated;
+    } else if (ticked && mayInsert) {
+        Database::run(QStringLiteral("insert into TaeedTimSheet ([Year], [Month], PersonCode, %1) "
+                                     "values (:Year, :Month, :PersonCode, :Value)")
+                          .arg(column),
+                      key + Values{{QStringLiteral("Value"), value}});
+        done = ApprovalWrite::Inserted;
+    }
+    // The history keeps what changed: an approval given (or given again by
+    // someone else) and one withdrawn; a tick that changes nothing leaves no row.
+    const bool changed = done != ApprovalWrite::Nothing && (ticked ? before != value : !before.isEmpty());
+    if (changed)
+        MonthClose::recordChange(personCode, year, month, level, ticked, approverName, reason);
+    return done;
+}
 
 QSqlQuery qryTimeSheet(const MonthFilter &filter)
 {
@@ -218,14 +241,14 @@ ApprovalState approval(const QString &personCode, const QString &year, const QSt
 ApprovalWrite cbSarparastClick(const QString &personCode, const QString &year, const QString &month,
                                const QString &approverName, bool ticked, bool reportHasDays)
 {
-    return writeApproval(QStringLiteral("TaeedKonnade1"), personCode, year, month, approverName, ticked,
+    return writeApproval(ApprovalLevel::Supervisor, personCode, year, month, approverName, ticked,
                          reportHasDays);
 }
 
 ApprovalWrite cbModirClick(const QString &personCode, const QString &year, const QString &month,
                            const QString &approverName, bool ticked, bool reportHasDays)
 {
-    return writeApproval(QStringLiteral("TaeedKonnade2"), personCode, year, month, approverName, ticked,
+    return writeApproval(ApprovalLevel::Manager, personCode, year, month, approverName, ticked,
                          reportHasDays);
 }
 } // namespace ReportStore

@@ -42,6 +42,13 @@ enum class ApprovalWrite { Inserted, Updated, Nothing };
 // store's unique index keeps one row per person, year and month when two
 // supervisors tick at once: the later one finds the row and updates it.
 // Nothing is written while the person, year or month is empty.
+// Within the caller's transaction, which holds WriteLock::timesheet(): sets
+// the level's approval of a person's month (ticked: to the approver's login
+// name; else to the empty text), inserting the month's row only when
+// `mayInsert`, and writes a history row when the approval changed.
+ApprovalWrite setApproval(const QString &personCode, int year, int month, ApprovalLevel level, bool ticked,
+                          const QString &approverName, bool mayInsert, const QString &reason);
+
 ApprovalWrite cbSarparastClick(const QString &personCode, const QString &year, const QString &month,
                                const QString &approverName, bool ticked, bool reportHasDays);
 ApprovalWrite cbModirClick(const QString &personCode, const QString &year, const QString &month,
