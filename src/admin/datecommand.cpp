@@ -109,11 +109,13 @@ TJalaliDate readJalali(const QString &text)
             throw EConvertError(notADate(text, QStringLiteral("the %1 is empty").arg(name)));
         for (const QChar c : f)
             if (c < u'0' || c > u'9')
-                throw EConvertError(notADate(text, QStringLiteral("the %1 \"%2\" is not a number").arg(name, OutsideText::quoted(f))));
+                throw EConvertError(notADate(
+                    text, QStringLiteral("the %1 \"%2\" is not a number").arg(name, OutsideText::quoted(f))));
         bool ok = false;
         const qulonglong n = f.size() <= 18 ? f.toULongLong(&ok) : 0;
         if (!ok || n > 65535)
-            throw EConvertError(notADate(text, QStringLiteral("the %1 %2 is too large").arg(name, OutsideText::quoted(f))));
+            throw EConvertError(
+                notADate(text, QStringLiteral("the %1 %2 is too large").arg(name, OutsideText::quoted(f))));
         value[i] = int(n);
     }
     if (value[0] < 1)
@@ -156,13 +158,17 @@ QString simpleToGregorian(const QString &text)
     // The simple converter reads its fields by position: yyyy/mm/dd exactly.
     const QString latin = PersianText::toLatinDigits(text);
     if (latin.size() != 10 || latin[4] != u'/' || latin[7] != u'/')
-        throw EConvertError(QStringLiteral("\"%1\" is not a Jalali date of 10 characters (yyyy/mm/dd)").arg(shown(text)));
+        throw EConvertError(
+            QStringLiteral("\"%1\" is not a Jalali date of 10 characters (yyyy/mm/dd)").arg(shown(text)));
     const TJalaliDate j = readJalali(text);
     // It knows no leap years: months 1 to 6 have 31 days, the others 30.
     const int days = j.Month <= 6 ? 31 : 30;
     if (j.Day > days)
         throw EConvertError(
-            QStringLiteral("\"%1\" is not a valid Jalali date: month %2 has %3 days").arg(shown(text)).arg(j.Month).arg(days));
+            QStringLiteral("\"%1\" is not a valid Jalali date: month %2 has %3 days")
+                .arg(shown(text))
+                .arg(j.Month)
+                .arg(days));
     return SimpleJalaliToGregorian(latin);
 }
 

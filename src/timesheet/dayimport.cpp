@@ -74,7 +74,8 @@ public:
         if (day.personCode.isEmpty())
             throw RowRefused{QStringLiteral("PersonalCode is empty")};
         if (!TimesheetStore::userExists(day.personCode))
-            throw RowRefused{QStringLiteral("unknown person '%1'").arg(OutsideText::quoted(day.personCode, kQuotedName))};
+            throw RowRefused{
+                QStringLiteral("unknown person '%1'").arg(OutsideText::quoted(day.personCode, kQuotedName))};
 
         // The calendar day of the date, as a chosen date.
         QString refusal;
@@ -385,7 +386,8 @@ QList<QStringList> DayTable::exportRows(const DayExportFilter &filter)
         // (a negative one too); only what is not a number there is guarded.
         for (qsizetype i = 0; i < row.size(); ++i) {
             const QString &c = columns[i];
-            const bool text = c == kPerson || c == kRemarks || c == kAllocations || c == QLatin1String("SabtPersonalCode");
+            const bool text =
+                c == kPerson || c == kRemarks || c == kAllocations || c == QLatin1String("SabtPersonalCode");
             bool number = false;
             row[i].toLongLong(&number);
             if (text || !number)

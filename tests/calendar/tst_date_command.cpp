@@ -144,7 +144,8 @@ private slots:
         const QString longDay = u"1403/01/"_s + QString(5000, u'9');
         QTest::newRow("table: a day too long to read")
             << QStringList{u"to-gregorian"_s, longDay}
-            << QStringList{notADate(longDay.left(40) + u"…"_s, u"the day %1… is too large"_s.arg(QString(20, u'9')))}
+            << QStringList{
+                   notADate(longDay.left(40) + u"…"_s, u"the day %1… is too large"_s.arg(QString(20, u'9')))}
             << 1;
         const QString longGregorian = u"2024/03/"_s + QString(5000, u'2');
         QTest::newRow("to-jalali: a date too long to read")

@@ -558,6 +558,7 @@ private slots:
         QTest::newRow("no server there") << "postgresql://ali:Sec-ret9@127.0.0.1:1/dorv";
         QTest::newRow("@ and / in the password, no server") << "postgresql://ali:Sec@ret9/Tail@127.0.0.1:1/dorv";
         QTest::newRow("@ and / in the password, no database") << "postgresql://ali:Sec@ret9/Tail@db.office:5432/";
+        QTest::newRow("@ and / in the password, blank in the host") << "postgresql://ali:Sec@ret9/Tail@db office/dorv";
     }
     void urlPasswordNeverShown()
     {

@@ -240,7 +240,8 @@ private slots:
             {QStringLiteral("leave day of another person"), QStringLiteral("1394/06/02,boss,,,,,,,,1,,,\n"),
              QStringLiteral("line 3: ") + DaySave::otherPersonText()},
             // A number too long to read is quoted by its start.
-            {QStringLiteral("amount too long"), QStringLiteral("1394/06/02,ali,8,%1,,,,,,,,,\n").arg(QString(5000, u'9')),
+            {QStringLiteral("amount too long"),
+             QStringLiteral("1394/06/02,ali,8,%1,,,,,,,,,\n").arg(QString(5000, u'9')),
              QStringLiteral("line 3: StartMinute is not a whole number: '%1…'").arg(QString(20, u'9'))},
             {QStringLiteral("allocation hours too long"),
              QStringLiteral("1394/06/02,ali,8,0,,,,,,,,,1/1/%1/0\n").arg(QString(5000, u'9')),
