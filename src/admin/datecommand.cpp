@@ -5,6 +5,7 @@
 #include "calendar/jalalicalendar.h"
 #include "calendar/simplejalali.h"
 #include "calendar/systemdate.h"
+#include "common/outsidetext.h"
 #include "common/persiantext.h"
 
 #include <QFile>
@@ -82,9 +83,13 @@ using Converter = std::function<QString(const QString &)>;
 constexpr int kTableFirstYear = 1197;
 constexpr int kTableLastYear = 1453;
 
+// A date as a message quotes it: a whole date is far shorter, and a line of a
+// megabyte is repeated by its start only.
+QString shown(const QString &text) { return OutsideText::quoted(text, 40); }
+
 QString notADate(const QString &text, const QString &why)
 {
-    return QStringLiteral("\"%1\" is not a Jalali date (yyyy/mm/dd): %2").arg(text, why);
+    return QStringLiteral("\"%1\" is not a Jalali date (yyyy/mm/dd): %2").arg(shown(text), why);
 }
 
 // Reads a Jalali date strictly: exactly three fields of decimal digits (Persian
@@ -104,11 +109,13 @@ TJalaliDate readJalali(const QString &text)
             throw EConvertError(notADate(text, QStringLiteral("the %1 is empty").arg(name)));
         for (const QChar c : f)
             if (c < u'0' || c > u'9')
-                throw EConvertError(notADate(text, QStringLiteral("the %1 \"%2\" is not a number").arg(name, f)));
+                throw EConvertError(notADate(
+                    text, QStringLiteral("the %1 \"%2\" is not a number").arg(name, OutsideText::quoted(f))));
         bool ok = false;
         const qulonglong n = f.size() <= 18 ? f.toULongLong(&ok) : 0;
         if (!ok || n > 65535)
-            throw EConvertError(notADate(text, QStringLiteral("the %1 %2 is too large").arg(name, f)));
+            throw EConvertError(
+                notADate(text, QStringLiteral("the %1 %2 is too large").arg(name, OutsideText::quoted(f))));
         value[i] = int(n);
     }
     if (value[0] < 1)
@@ -126,14 +133,14 @@ TJalaliDate readTableDate(const QString &text)
     const TJalaliDate j = readJalali(text);
     if (j.Year < kTableFirstYear || j.Year > kTableLastYear)
         throw EConvertError(QStringLiteral("\"%1\": the year %2 is outside the table calendar's years %3 to %4")
-                                .arg(text)
+                                .arg(shown(text))
                                 .arg(j.Year)
                                 .arg(kTableFirstYear)
                                 .arg(kTableLastYear));
     const int days = JalaliMonthDays(j.Year, j.Month);
     if (j.Day > days)
         throw EConvertError(QStringLiteral("\"%1\" is not a valid Jalali date: month %2 of %3 has %4 days")
-                                .arg(text)
+                                .arg(shown(text))
                                 .arg(j.Month)
                                 .arg(j.Year)
                                 .arg(days));
@@ -151,23 +158,35 @@ QString simpleToGregorian(const QString &text)
     // The simple converter reads its fields by position: yyyy/mm/dd exactly.
     const QString latin = PersianText::toLatinDigits(text);
     if (latin.size() != 10 || latin[4] != u'/' || latin[7] != u'/')
-        throw EConvertError(QStringLiteral("\"%1\" is not a Jalali date of 10 characters (yyyy/mm/dd)").arg(text));
+        throw EConvertError(
+            QStringLiteral("\"%1\" is not a Jalali date of 10 characters (yyyy/mm/dd)").arg(shown(text)));
     const TJalaliDate j = readJalali(text);
     // It knows no leap years: months 1 to 6 have 31 days, the others 30.
     const int days = j.Month <= 6 ? 31 : 30;
     if (j.Day > days)
         throw EConvertError(
-            QStringLiteral("\"%1\" is not a valid Jalali date: month %2 has %3 days").arg(text).arg(j.Month).arg(days));
+            QStringLiteral("\"%1\" is not a valid Jalali date: month %2 has %3 days")
+                .arg(shown(text))
+                .arg(j.Month)
+                .arg(days));
     return SimpleJalaliToGregorian(latin);
+}
+
+// A Gregorian date; a text longer than any date is refused by its start alone.
+QDate readGregorian(const QString &text)
+{
+    if (text.size() > 40)
+        throw EConvertError(QStringLiteral("\"%1\" is not a valid date (yyyy/mm/dd)").arg(shown(text)));
+    return SystemDate::parse(text);
 }
 
 QString tableToJalali(const QString &text)
 {
-    const TJalaliDate j = GregorianToJalali(fromQDate(SystemDate::parse(text)));
+    const TJalaliDate j = GregorianToJalali(fromQDate(readGregorian(text)));
     if (j.Year < kTableFirstYear || j.Year > kTableLastYear)
         throw EConvertError(QStringLiteral("\"%1\" falls in the Jalali year %2, outside the table calendar's years "
                                            "%3 to %4")
-                                .arg(text)
+                                .arg(shown(text))
                                 .arg(j.Year)
                                 .arg(kTableFirstYear)
                                 .arg(kTableLastYear));
@@ -176,7 +195,7 @@ QString tableToJalali(const QString &text)
 
 QString simpleToJalali(const QString &text)
 {
-    const QDate date = SystemDate::parse(text);
+    const QDate date = readGregorian(text);
     quint16 year = quint16(date.year()), month = quint16(date.month()), day = quint16(date.day());
     return SimpleGregorianToJalali(year, month, day);
 }

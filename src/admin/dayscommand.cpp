@@ -1,6 +1,7 @@
 // days: timesheet days in and out as CSV, through the same core as the form.
 #include "commands.h"
 #include "csv.h"
+#include "common/atomicfile.h"
 #include "data/database.h"
 #include "timesheet/dayimport.h"
 
@@ -45,7 +46,14 @@ int importDays(QCommandLineParser &parser, const QStringList &pos)
         throw std::runtime_error(QStringLiteral("%1 is not UTF-8 text").arg(pos[1]).toStdString());
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    const QList<CsvRecord> records = parseCsv(text);
+    QList<CsvRecord> records;
+    try {
+        records = parseCsv(text);
+    } catch (const std::runtime_error &e) {
+        // A file cut off inside a quoted field: refused as a bad row is.
+        QTextStream(stderr) << "error: " << QString::fromUtf8(e.what()) << "\nNothing was stored.\n";
+        return 1;
+    }
     if (records.isEmpty())
         throw std::runtime_error(QStringLiteral("%1 is empty: a header row is needed").arg(pos[1]).toStdString());
     QList<DayTableRow> rows;
@@ -89,11 +97,9 @@ int exportDays(QCommandLineParser &parser, const QStringList &pos)
     for (const QStringList &row : rows)
         text += csvLine(row);
     if (pos.size() == 2) {
-        QFile file(pos[1]);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0 ||
-            !file.flush())
-            throw std::runtime_error(
-                QStringLiteral("cannot write %1: %2").arg(pos[1], file.errorString()).toStdString());
+        QString error;
+        if (!AtomicFile::write(pos[1], text.toUtf8(), &error))
+            throw std::runtime_error(error.toStdString());
         QTextStream(stderr) << "Exported " << rows.size() << " days\n";
     } else {
         QFile out;

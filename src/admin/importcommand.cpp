@@ -3,6 +3,7 @@
 // nothing of that file is stored.
 #include "commands.h"
 #include "csv.h"
+#include "common/outsidetext.h"
 #include "data/database.h"
 #include "data/schema.h"
 
@@ -32,7 +33,8 @@ QVariant convert(const Schema::Column &column, const QString &text, int line)
         bool ok = false;
         const int v = text.toInt(&ok);
         if (!ok)
-            failAt(line, QStringLiteral("%1 must be a whole number, not '%2'").arg(column.name, text));
+            failAt(line,
+                   QStringLiteral("%1 must be a whole number, not '%2'").arg(column.name, OutsideText::quoted(text)));
         if (column.type == T::SmallInt && (v < -32768 || v > 32767))
             failAt(line, QStringLiteral("%1 must lie between -32768 and 32767").arg(column.name));
         if (column.type == T::Byte && (v < 0 || v > 255))
@@ -47,7 +49,7 @@ QVariant convert(const Schema::Column &column, const QString &text, int line)
             return false;
         if (t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("yes"))
             return true;
-        failAt(line, QStringLiteral("%1 must be true or false, not '%2'").arg(column.name, text));
+        failAt(line, QStringLiteral("%1 must be true or false, not '%2'").arg(column.name, OutsideText::quoted(text)));
     }
     case T::Text:
         if (text.size() > column.length)
@@ -123,7 +125,8 @@ int runImportCommand(const QStringList &args)
             if (c.name.compare(name, Qt::CaseInsensitive) == 0)
                 match = &c;
         if (!match)
-            failAt(records[0].line, QStringLiteral("%1 has no column '%2'").arg(table.name, name));
+            failAt(records[0].line,
+                   QStringLiteral("%1 has no column '%2'").arg(table.name, OutsideText::quoted(name, 40)));
         if (seen.contains(match->name))
             failAt(records[0].line, QStringLiteral("column %1 is named twice").arg(match->name));
         seen.insert(match->name);

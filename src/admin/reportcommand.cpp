@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "reportpdf.h"
 
+#include "common/atomicfile.h"
 #include "common/persiantext.h"
 #include "data/database.h"
 #include "report/monthexport.h"
@@ -10,7 +11,6 @@
 #include "report/reportstore.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QJsonDocument>
 #include <QTextStream>
 
@@ -44,9 +44,9 @@ bool validNumber(const QString &text, int low, int high)
 
 void writeFile(const QString &path, const QByteArray &data)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size() || !f.flush())
-        throw std::runtime_error(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()).toStdString());
+    QString error;
+    if (!AtomicFile::write(path, data, &error))
+        throw std::runtime_error(error.toStdString());
 }
 } // namespace
 

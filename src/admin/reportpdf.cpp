@@ -1,7 +1,11 @@
 #include "reportpdf.h"
 
+#include "common/atomicfile.h"
+#include "report/engine.h"
 #include "report/enginemonth.h"
 #include "report/monthquery.h"
+#include "report/reportfolders.h"
+#include "report/template.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -23,7 +27,16 @@ void write(const QCommandLineParser &parser, const MonthResult &month)
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         throw std::runtime_error("PDF output needs the GUI application object");
     const QString file = parser.value(QStringLiteral("pdf"));
-    ReportMonth::writePdf(month, file);
+    // The template is read before anything is written: a bad one leaves no file.
+    const ReportTemplate report =
+        TemplateIO::read(ReportFolders::ReportFileName(QString::fromLatin1(kTimeSheetReportFile)));
+    const ReportData data = ReportMonth::toReportData(month);
+    const ReportEngine engine(report, data);
+    // The PDF writer fills the file page by page; a kill in between must not
+    // leave half a report under the name, over a good earlier one.
+    QString error;
+    if (!AtomicFile::writeThrough(file, [&](const QString &temporary) { return engine.writePdf(temporary); }, &error))
+        throw std::runtime_error(error.toStdString());
     QTextStream(stdout) << month.days.size() << " days written to " << file << '\n';
 }
 

@@ -34,26 +34,33 @@ QString driverText(const QSqlError &error)
     return text.isEmpty() ? QStringLiteral("unknown database error") : text;
 }
 
-// A URL as typed with whatever stands between "user:" and the last "@" of its
-// authority masked; for messages about a URL that did not parse.
+// Where the user part of a URL's authority ends: at the last "@" that a host
+// and a database path still follow, since a password typed as it stands may
+// hold "@" and "/" (an "@" in the query after the path does not count). -1:
+// the URL names no user.
+qsizetype userInfoEnd(const QString &spec, qsizetype authorityStart)
+{
+    for (qsizetype at = spec.lastIndexOf(QLatin1Char('@')); at >= authorityStart;
+         at = at > 0 ? spec.lastIndexOf(QLatin1Char('@'), at - 1) : -1) {
+        const qsizetype slash = spec.indexOf(QLatin1Char('/'), at);
+        const qsizetype query = spec.indexOf(QLatin1Char('?'), at);
+        if (slash >= 0 && (query < 0 || slash < query))
+            return at;
+    }
+    return -1;
+}
+
+// A URL as typed with whatever stands between "user:" and the end of its user
+// part masked; for messages about a URL that did not parse.
 QString withoutPassword(const QString &spec)
 {
     const qsizetype schemeEnd = spec.indexOf(QLatin1String("://"));
     if (schemeEnd < 0)
         return spec;
     const qsizetype start = schemeEnd + 3;
-    qsizetype end = spec.size();
-    for (const QChar c : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')}) {
-        const qsizetype at = spec.indexOf(c, start);
-        if (at >= 0 && at < end)
-            end = at;
-    }
-    // The user part ends at the last "@" before the path; a password may hold "@" and "/".
-    qsizetype at = spec.lastIndexOf(QLatin1Char('@'));
-    if (at < start)
+    const qsizetype at = userInfoEnd(spec, start);
+    if (at < 0)
         return spec;
-    if (at > end) // the password held a "/", "?" or "#"
-        end = at;
     const qsizetype colon = spec.indexOf(QLatin1Char(':'), start);
     if (colon < 0 || colon > at)
         return spec;
@@ -63,6 +70,7 @@ QString withoutPassword(const QString &spec)
 // SQLite's primary result codes of interest (the extended codes keep them in the low byte).
 constexpr int kSqliteConstraint = 19;
 constexpr int kSqliteReadOnly = 8;
+constexpr int kSqliteBusy = 5;
 
 bool pathWritable(const QString &path)
 {
@@ -126,7 +134,13 @@ StoreLocation StoreLocation::parse(const QString &text)
     if (spec.isEmpty())
         throw DbError(QStringLiteral("No database was named: the name of the store is empty."));
     if (spec.startsWith(QLatin1String("postgres://")) || spec.startsWith(QLatin1String("postgresql://"))) {
-        const QUrl url(spec, QUrl::StrictMode);
+        // The user part is taken apart here, not by QUrl: a password with an
+        // "@" or a "/" would end it early there, and the rest of the password
+        // would be read as the host and the path, and shown as them.
+        const qsizetype start = spec.indexOf(QLatin1String("://")) + 3;
+        const qsizetype at = userInfoEnd(spec, start);
+        const QString userInfo = at < 0 ? QString() : spec.mid(start, at - start);
+        const QUrl url(spec.left(start) + spec.mid(at < 0 ? start : at + 1), QUrl::StrictMode);
         // QUrl's own error text repeats the whole URL, password included.
         if (!url.isValid())
             throw DbError(QStringLiteral("Malformed database URL %1; the form is "
@@ -135,8 +149,17 @@ StoreLocation StoreLocation::parse(const QString &text)
         loc.dialect = Dialect::PostgreSQL;
         loc.host = url.host();
         loc.port = url.port(5432);
-        loc.user = url.userName();
-        loc.password = url.password();
+        const qsizetype colon = userInfo.indexOf(QLatin1Char(':'));
+        const QString encodedUser = colon < 0 ? userInfo : userInfo.left(colon);
+        const QString encodedPassword = colon < 0 ? QString() : userInfo.mid(colon + 1);
+        // A percent escape that does not decode is refused, as QUrl refuses one elsewhere.
+        static const QRegularExpression badEscape(QStringLiteral("%(?![0-9A-Fa-f]{2})"));
+        if (userInfo.contains(badEscape))
+            throw DbError(QStringLiteral("Malformed database URL %1; the form is "
+                                         "postgresql://user@host[:port]/dbname[?host=/socket/dir]")
+                              .arg(withoutPassword(spec)));
+        loc.user = QUrl::fromPercentEncoding(encodedUser.toUtf8());
+        loc.password = QUrl::fromPercentEncoding(encodedPassword.toUtf8());
         loc.databaseName = url.path().mid(1);
         const QUrlQuery query(url);
         if (query.hasQueryItem(QStringLiteral("host")))
@@ -333,6 +356,13 @@ DbError Database::error(const QSqlError &error, const QString &context)
                                           "قابل نوشتن نيست:\n%1")
                                .arg(location().display()),
                            DbError::Kind::ReadOnly);
+        // Another writer held the file for the whole busy timeout: nothing is
+        // wrong with the data, the user only has to try again.
+        if (primary == kSqliteBusy)
+            return DbError(QStringLiteral("پايگاه داده در حال حاضر در دست کاربر ديگري است و تغييرات ذخيره نشد؛ "
+                                          "لطفا چند لحظه ديگر دوباره سعي کنيد:\n%1")
+                               .arg(location().display()),
+                           DbError::Kind::Busy);
         if (primary == kSqliteConstraint && text.contains(QLatin1String("UNIQUE")))
             return DbError(text, DbError::Kind::UniqueViolation);
     } else {

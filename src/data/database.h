@@ -20,6 +20,7 @@ public:
         Other,
         ReadOnly,        // the store can be read but not written (file, folder or medium)
         UniqueViolation, // a unique index or constraint refused the row
+        Busy,            // another writer held the store longer than the busy timeout
     };
     explicit DbError(const QString &message, Kind kind = Kind::Other)
         : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind) {}
@@ -32,7 +33,8 @@ private:
 };
 
 // Where the data lives: a SQLite file path, or a PostgreSQL connection URL
-// postgresql://user[:password]@host[:port]/dbname[?host=/socket/dir].
+// postgresql://user[:password]@host[:port]/dbname[?host=/socket/dir]; the user
+// part ends at the last "@" before the host, so a password may hold "@" and "/".
 struct StoreLocation {
     Dialect dialect = Dialect::SQLite;
     QString file;          // SQLite
@@ -115,8 +117,9 @@ public:
     static QString connectionName();
 
     // The DbError for a driver error: a write refused because the store is
-    // read-only gets a Persian text the users can act on; a unique violation is
-    // marked so callers can say what was duplicated.
+    // read-only, or that waited out the busy timeout behind another writer,
+    // gets a Persian text the users can act on; a unique violation is marked so
+    // callers can say what was duplicated.
     static DbError error(const QSqlError &error, const QString &context = QString());
 };
 

@@ -1,5 +1,8 @@
 #include "monthexport.h"
 
+#include "common/atomicfile.h"
+#include "common/outsidetext.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QStringList>
@@ -34,15 +37,6 @@ QString csvField(const QString &s)
         return QLatin1Char('"') + q + QLatin1Char('"');
     }
     return s;
-}
-
-// A typed text opened in a spreadsheet must stay text: one that starts like a
-// formula (a remark "=HYPERLINK(...)") gets a leading apostrophe. Numbers are
-// written by their own path and never pass here.
-QString spreadsheetText(const QString &s)
-{
-    static const QString starters = QStringLiteral("=+-@\t\r");
-    return !s.isEmpty() && starters.contains(s.front()) ? QLatin1Char('\'') + s : s;
 }
 
 QString cellText(const QVariant &v)
@@ -164,13 +158,13 @@ QString toCsv(const MonthResult &month)
             if (c == QLatin1String("tar_date"))
                 row << csvField(d.tar_date);
             else if (c == QLatin1String("UserName"))
-                row << csvField(spreadsheetText(d.UserName));
+                row << csvField(OutsideText::guardCell(d.UserName));
             else if (c == QLatin1String("DayTotalHour"))
                 row << (d.dayTotal ? QString::number(d.dayTotal->hours) : QString());
             else if (c == QLatin1String("DayTotalMinute"))
                 row << (d.dayTotal ? QString::number(d.dayTotal->minutes) : QString());
             else if (const QVariant v = d.value(c); v.typeId() == QMetaType::QString)
-                row << csvField(spreadsheetText(v.toString()));
+                row << csvField(OutsideText::guardCell(v.toString()));
             else
                 row << csvField(cellText(v));
         }
@@ -237,13 +231,14 @@ namespace {
 // A duration as a spreadsheet keeps it: a fraction of a day.
 double dayFraction(qint64 minutes) { return double(minutes) / 1440.0; }
 
+// Writes to `file`; messages name `shownPath`, the file the user asked for.
 class Workbook {
 public:
-    explicit Workbook(const QString &path) : m_path(path)
+    Workbook(const QString &file, const QString &shownPath) : m_path(shownPath)
     {
-        m_wb = workbook_new(QFile::encodeName(path).constData());
+        m_wb = workbook_new(QFile::encodeName(file).constData());
         if (!m_wb)
-            throw std::runtime_error(QStringLiteral("cannot write %1").arg(path).toStdString());
+            throw std::runtime_error(QStringLiteral("cannot write %1").arg(shownPath).toStdString());
         m_duration = workbook_add_format(m_wb);
         format_set_num_format(m_duration, "[h]:mm");
         m_bold = workbook_add_format(m_wb);
@@ -313,11 +308,10 @@ QString columnLetters(int col)
         s.prepend(QChar(u'A' + (col - 1) % 26));
     return s;
 }
-} // namespace
 
-void writeXlsx(const MonthResult &month, const QString &path)
+void writeWorkbook(const MonthResult &month, const QString &file, const QString &path)
 {
-    Workbook wb(path);
+    Workbook wb(file, path);
     const QList<TotalQuantity> &quantities = MonthQuery::totalQuantities();
 
     // Days: the shown columns right to left, each hour and minute pair as one duration.
@@ -426,5 +420,19 @@ void writeXlsx(const MonthResult &month, const QString &path)
         writeText(totals, row, 0, p.ProjectTitle);
     }
     wb.close();
+}
+} // namespace
+
+void writeXlsx(const MonthResult &month, const QString &path)
+{
+    QString error;
+    // Killed while the library writes, the name it was given would hold half an
+    // archive: it is given a temporary one.
+    const auto write = [&](const QString &temporary) {
+        writeWorkbook(month, temporary, path);
+        return true;
+    };
+    if (!AtomicFile::writeThrough(path, write, &error))
+        throw std::runtime_error(error.toStdString());
 }
 } // namespace MonthExport

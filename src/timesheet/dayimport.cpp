@@ -1,4 +1,5 @@
 #include "dayimport.h"
+#include "common/outsidetext.h"
 #include "common/persiantext.h"
 #include "data/database.h"
 #include "timesheet/daydate.h"
@@ -42,6 +43,16 @@ QStringList exportOnlyColumns()
 
 QString zeroIsEmpty(const QString &t) { return t == QLatin1String("0") ? QString() : t; }
 
+// Names and codes from the file are quoted up to this length in messages.
+constexpr qsizetype kQuotedName = 40;
+// No amount the day computation accepts is longer (ten digits and a sign); a
+// longer one is refused here, where its message can quote its start alone.
+constexpr qsizetype kLongestAmount = 20;
+
+// A notice of the save that comes before its refusal or result: a warning of
+// the import, never the reason a row was refused.
+bool isNotice(const QString &message) { return message == DaySave::leaveDayText(); }
+
 struct RowRefused {
     QString message;
 };
@@ -63,7 +74,8 @@ public:
         if (day.personCode.isEmpty())
             throw RowRefused{QStringLiteral("PersonalCode is empty")};
         if (!TimesheetStore::userExists(day.personCode))
-            throw RowRefused{QStringLiteral("unknown person '%1'").arg(day.personCode)};
+            throw RowRefused{
+                QStringLiteral("unknown person '%1'").arg(OutsideText::quoted(day.personCode, kQuotedName))};
 
         // The calendar day of the date, as a chosen date.
         QString refusal;
@@ -75,15 +87,19 @@ public:
         bool oky = false, okm = false, okd = false;
         const int y = parts.value(0).toInt(&oky), m = parts.value(1).toInt(&okm), d = parts.value(2).toInt(&okd);
         if (parts.size() != 3 || !oky || !okm || !okd || y < 1000 || y > 9999 || m < 1 || m > 99 || d < 1 || d > 99)
-            throw RowRefused{QStringLiteral("Date must be a Jalali date yyyy/mm/dd, not '%1'").arg(date)};
+            throw RowRefused{
+                QStringLiteral("Date must be a Jalali date yyyy/mm/dd, not '%1'").arg(OutsideText::quoted(date))};
         const QString padded = QStringLiteral("%1/%2/%3").arg(y).arg(m, 2, 10, QLatin1Char('0')).arg(d, 2, 10,
                                                                                                       QLatin1Char('0'));
         if (!DayDate::choose(day, padded, nullptr, &refusal))
-            throw RowRefused{QStringLiteral("%1 (%2)").arg(refusal, date)};
+            throw RowRefused{QStringLiteral("%1 (%2)").arg(refusal, OutsideText::quoted(date))};
 
         // The entered amounts as typed.
-        for (A a : kEnteredAmounts)
+        for (A a : kEnteredAmounts) {
             day.amount(a) = {field(DayNames::amountColumn(a, false)), field(DayNames::amountColumn(a, true))};
+            checkLength(DayNames::amountColumn(a, false), day.amount(a).hours);
+            checkLength(DayNames::amountColumn(a, true), day.amount(a).minutes);
+        }
         const DayRecord given = day;
 
         // The flags in load order, each running its rule; holiday work stays
@@ -142,7 +158,14 @@ private:
             return false;
         if (t == QLatin1String("1"))
             return true;
-        throw RowRefused{QStringLiteral("%1 must be 1, 0 or empty, not '%2'").arg(DayNames::flagColumn(f), t)};
+        throw RowRefused{QStringLiteral("%1 must be 1, 0 or empty, not '%2'")
+                             .arg(DayNames::flagColumn(f), OutsideText::quoted(t))};
+    }
+
+    static void checkLength(const QString &what, const QString &amount)
+    {
+        if (amount.size() > kLongestAmount)
+            throw RowRefused{QStringLiteral("%1 is not a whole number: '%2'").arg(what, OutsideText::quoted(amount))};
     }
 
     void warn(const QString &text) { m_warnings << QStringLiteral("line %1: warning: %2").arg(m_line).arg(text); }
@@ -158,12 +181,13 @@ private:
             const QStringList p = part.split(QLatin1Char('/'));
             if (p.size() != 4)
                 throw RowRefused{QStringLiteral("allocation '%1' is not ProjectDetailID/ActivityPartID/hours/minutes")
-                                     .arg(part)};
+                                     .arg(OutsideText::quoted(part, kQuotedName))};
             bool okp = false, oka = false;
             const int projectId = p[0].trimmed().toInt(&okp);
             const int titleId = p[1].trimmed().toInt(&oka);
             if (!okp || !oka)
-                throw RowRefused{QStringLiteral("allocation '%1': the project and title must be identifiers").arg(part)};
+                throw RowRefused{QStringLiteral("allocation '%1': the project and title must be identifiers")
+                                     .arg(OutsideText::quoted(part, kQuotedName))};
             AllocationRow row;
             int projectKind = 0, titleKind = 0;
             if (!TimesheetStore::project(projectId, &row.projectName, &projectKind))
@@ -182,6 +206,8 @@ private:
             row.activityPartId = QString::number(titleId);
             row.hours = trimControl(p[2]);
             row.minutes = trimControl(p[3]);
+            checkLength(QStringLiteral("allocation hours"), row.hours);
+            checkLength(QStringLiteral("allocation minutes"), row.minutes);
             rows << row;
         }
         return rows;
@@ -221,7 +247,7 @@ DayImportResult DayTable::importRows(const QStringList &header, const QList<DayT
             if (k.compare(n, Qt::CaseInsensitive) == 0)
                 match = k;
         if (match.isEmpty())
-            result.errors << QStringLiteral("line 1: unknown column '%1'").arg(n);
+            result.errors << QStringLiteral("line 1: unknown column '%1'").arg(OutsideText::quoted(n, kQuotedName));
         else if (columns.contains(match))
             result.errors << QStringLiteral("line 1: column %1 is named twice").arg(match);
         columns << match;
@@ -247,24 +273,36 @@ DayImportResult DayTable::importRows(const QStringList &header, const QList<DayT
         if (blank)
             continue;
         const QString at = QStringLiteral("line %1: ").arg(row.line);
-        if (row.fields.size() > columns.size()) {
+        // Too few fields is a file cut off (or a row cut short) as surely as too
+        // many is a row that does not belong: a day without its last columns
+        // would be stored without its allocations.
+        if (row.fields.size() != columns.size()) {
             result.errors << at + QStringLiteral("%1 fields, the header names %2").arg(row.fields.size()).arg(columns.size());
             continue;
         }
+        // A cell the export guarded for spreadsheets reads as it was stored.
         QHash<QString, QString> fields;
         for (qsizetype i = 0; i < row.fields.size(); ++i)
-            fields.insert(columns[i], row.fields[i]);
+            fields.insert(columns[i], OutsideText::unguardCell(row.fields[i]));
         try {
             const SaveResult r = RowImporter(fields, user, replace, result.warnings, row.line).run();
+            // The save's messages in order: notices first (warnings here), then
+            // a refusal's reason before the generic failure text, or the result.
+            QStringList said;
+            for (const QString &m : r.messages) {
+                if (isNotice(m))
+                    result.warnings << at + QStringLiteral("warning: ") + m;
+                else if (m != DaySave::savedText())
+                    said << m;
+            }
             if (r.outcome == SaveResult::Saved) {
                 ++stored;
-                for (const QString &m : r.messages)
-                    if (m != DaySave::savedText())
-                        result.warnings << at + QStringLiteral("warning: ") + m;
+                for (const QString &m : std::as_const(said))
+                    result.warnings << at + QStringLiteral("warning: ") + m;
             } else if (r.outcome == SaveResult::Refused) {
-                result.errors << at + r.messages.value(0);
+                result.errors << at + said.value(0, DaySave::genericFailureText());
             } else {
-                result.errors << at + r.messages.join(QLatin1Char(' ')) +
+                result.errors << at + said.join(QLatin1Char(' ')) +
                                      (r.detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(r.detail));
                 // The store refused a write: on PostgreSQL the transaction is
                 // over, and nothing of the file is stored anyway.
@@ -342,6 +380,18 @@ QList<QStringList> DayTable::exportRows(const DayExportFilter &filter)
                 row << (minutes ? d.amount(a).minutes : d.amount(a).hours);
             else
                 row << QString();
+        }
+        // A remark typed as "=HYPERLINK(...)" must not run as a formula when the
+        // file is opened in a spreadsheet. The number columns stay numbers
+        // (a negative one too); only what is not a number there is guarded.
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            const QString &c = columns[i];
+            const bool text =
+                c == kPerson || c == kRemarks || c == kAllocations || c == QLatin1String("SabtPersonalCode");
+            bool number = false;
+            row[i].toLongLong(&number);
+            if (text || !number)
+                row[i] = OutsideText::guardCell(row[i]);
         }
         out << row;
     }

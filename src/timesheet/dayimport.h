@@ -34,12 +34,15 @@ QStringList importColumns();
 QStringList exportColumns();
 
 // Imports rows under `header` as `asUser` (recorder, and the month lock by that
-// user's supervisor flag). `replace`: a day already stored for the person and
-// date is rewritten under its identifier instead of being refused. Throws
+// user's supervisor flag); a row without exactly the header's number of fields
+// is refused. `replace`: a day already stored for the person and date is
+// rewritten under its identifier instead of being refused. Throws
 // DbError only when the store cannot be reached; refusals are in the result.
 DayImportResult importRows(const QStringList &header, const QList<DayTableRow> &rows, const QString &asUser,
                            bool replace);
 
-// The stored days in identifier order as rows of exportColumns().
+// The stored days in identifier order as rows of exportColumns(), a text cell
+// that starts like a spreadsheet formula guarded by an apostrophe (importRows
+// takes it off again).
 QList<QStringList> exportRows(const DayExportFilter &filter);
 }

@@ -335,6 +335,9 @@ private slots:
             {"KindProjectID,KindProjectCode\n4,1\n4,2\n", QStringLiteral("line 3:")},
             {"KindProjectCode,KindProjectTitle\n1,\xff\xfe\n", QStringLiteral("not UTF-8")},
             {"", QStringLiteral("empty")},
+            // A number too long to read is quoted by its start.
+            {"KindProjectCode,KindProjectTitle,CoID\n1,a," + QByteArray(5000, '9') + "\n",
+             QStringLiteral("line 2: CoID must be a whole number, not '%1…'\n").arg(QString(20, u'9'))},
         };
         for (const auto &[content, message] : bad) {
             const QString file = writeFile(dir, QStringLiteral("bad.csv"), content);

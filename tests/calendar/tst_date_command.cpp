@@ -140,6 +140,17 @@ private slots:
                                         << QStringList{notADate(u"1403/07/00"_s, u"the day must be 1 or more"_s)} << 1;
         QTest::newRow("simple: 12/30 without leap years") << QStringList{u"to-gregorian"_s, u"--simple"_s, u"1402/12/30"_s}
                                                           << QStringList{u"2024/03/20"_s} << 0;
+        // A number too long to read is quoted by its start, and so is the date.
+        const QString longDay = u"1403/01/"_s + QString(5000, u'9');
+        QTest::newRow("table: a day too long to read")
+            << QStringList{u"to-gregorian"_s, longDay}
+            << QStringList{
+                   notADate(longDay.left(40) + u"…"_s, u"the day %1… is too large"_s.arg(QString(20, u'9')))}
+            << 1;
+        const QString longGregorian = u"2024/03/"_s + QString(5000, u'2');
+        QTest::newRow("to-jalali: a date too long to read")
+            << QStringList{u"to-jalali"_s, longGregorian}
+            << QStringList{error(u"\"%1…\" is not a valid date (yyyy/mm/dd)"_s.arg(longGregorian.left(40)))} << 1;
         // Bad Gregorian input.
         for (const QString &bad : {u"2024/13/01"_s, u"2024/01/32"_s, u"0000/01/01"_s, u"24/03/20"_s, u"2024//01"_s,
                                    u"abcd"_s}) {

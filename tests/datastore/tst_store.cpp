@@ -556,6 +556,9 @@ private slots:
         QTest::newRow("bad percent escape") << "postgresql://ali:Sec-ret9%zz@db.office/dorv";
         QTest::newRow("no database name") << "postgresql://ali:Sec-ret9@db.office:5432/";
         QTest::newRow("no server there") << "postgresql://ali:Sec-ret9@127.0.0.1:1/dorv";
+        QTest::newRow("@ and / in the password, no server") << "postgresql://ali:Sec@ret9/Tail@127.0.0.1:1/dorv";
+        QTest::newRow("@ and / in the password, no database") << "postgresql://ali:Sec@ret9/Tail@db.office:5432/";
+        QTest::newRow("@ and / in the password, blank in the host") << "postgresql://ali:Sec@ret9/Tail@db office/dorv";
     }
     void urlPasswordNeverShown()
     {
@@ -568,6 +571,63 @@ private slots:
         QVERIFY2(!message.contains(QStringLiteral("Sec")) && !message.contains(QStringLiteral("ret9")),
                  qPrintable(message));
         Database::close();
+    }
+
+    // The user part of a URL ends at its last "@" before the host: a password
+    // typed with "@" or "/" is the password, not a host and a path.
+    void urlParts_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("@ and / in the password")
+            << "postgresql://pwuser:pa@ss/SecretTail@localhost:55490/dorvbase" << "pa@ss/SecretTail"
+            << "postgresql://pwuser@localhost:55490/dorvbase";
+        QTest::newRow("percent escapes") << "postgresql://pwuser:pa%40ss%2F1@db.office/dorvbase" << "pa@ss/1"
+                                         << "postgresql://pwuser@db.office:5432/dorvbase";
+        QTest::newRow("no password") << "postgresql://pwuser@db.office:6543/dorvbase" << ""
+                                     << "postgresql://pwuser@db.office:6543/dorvbase";
+        // An "@" in the query after the path belongs to the query.
+        QTest::newRow("socket folder with an @") << "postgresql://pwuser:p@w@/dorvbase?host=/run/pg@x" << "p@w"
+                                                 << "postgresql://pwuser@/run/pg@x:5432/dorvbase";
+    }
+    void urlParts()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, password);
+        QFETCH(QString, shown);
+        const StoreLocation loc = StoreLocation::parse(url);
+        QCOMPARE(loc.user, QStringLiteral("pwuser"));
+        QCOMPARE(loc.password, password);
+        QCOMPARE(loc.databaseName, QStringLiteral("dorvbase"));
+        QCOMPARE(loc.display(), shown);
+    }
+
+    // A write that waited out the busy timeout behind another connection's
+    // write transaction says in Persian that the store is busy.
+    void busyStoreSaysSo()
+    {
+        TestDb db(Dialect::SQLite);
+        Database::run(QStringLiteral("select count(*) from KindProjects"));
+        RawConnection other(db.location());
+        other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        other.exec(QStringLiteral("insert into KindProjects (KindProjectCode) values (1)"));
+        DbError::Kind kind = DbError::Kind::Other;
+        const QString message = messageOf([&] {
+            try {
+                Transaction tx;
+                Database::run(QStringLiteral("insert into KindProjects (KindProjectCode) values (2)"));
+                tx.commit();
+            } catch (const DbError &e) {
+                kind = e.kind();
+                throw;
+            }
+        });
+        other.exec(QStringLiteral("ROLLBACK"));
+        QCOMPARE(kind, DbError::Kind::Busy);
+        QVERIFY2(message.contains(QStringLiteral("دوباره سعي کنيد")) && !message.contains(QStringLiteral("locked")),
+                 qPrintable(message));
+        QVERIFY(!Database::inTransaction());
     }
 
     void adaptRewrites_data()

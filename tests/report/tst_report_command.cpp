@@ -1,10 +1,11 @@
 // dorv-admin report month on the fixture office: the JSON object payroll reads,
-// the CSV day list with its totals line, the XLSX workbook opened again, and
-// the usage errors.
+// the CSV day list with its totals line, the XLSX workbook opened again, the
+// usage errors, and files that survive a kill of the writer.
 #include "adminrun.h"
 #include "report/reportstore.h"
 #include "reportfixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -67,6 +68,23 @@ QHash<QString, QByteArray> unzip(const QByteArray &zip)
         at += 46 + nameLen + extraLen + commentLen;
     }
     return files;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Whether the bytes are a whole file of the kind, as the tool writes it.
+bool whole(const QString &kind, const QByteArray &data)
+{
+    if (kind == u"pdf")
+        return data.startsWith("%PDF") && data.trimmed().endsWith("%%EOF");
+    if (kind == u"xlsx")
+        return unzip(data).contains(u"xl/worksheets/sheet3.xml"_qs);
+    // CSV: the header line, and the last line (the totals or the last day) ended.
+    return data.count("\r\n") >= 2 && data.endsWith("\r\n");
 }
 } // namespace
 
@@ -228,6 +246,66 @@ private slots:
         QCOMPARE(r.status, status);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QCOMPARE(QFile::exists(file), status == 0);
+    }
+
+    // The tool killed while it writes an output leaves the file that was under
+    // the name before whole; the new file takes the name only when complete,
+    // and a finished run leaves nothing else in the folder.
+    void killedOutputKeepsEarlierFile_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("kind");
+        const QStringList month{u"report"_qs, u"month"_qs, u"--person"_qs, u"ali"_qs, u"--year"_qs, u"1405"_qs,
+                                u"--month"_qs, u"7"_qs};
+        QTest::newRow("report month --pdf") << month + QStringList{u"--pdf"_qs, u"out.pdf"_qs} << u"pdf"_qs;
+        QTest::newRow("report month --xlsx") << month + QStringList{u"--xlsx"_qs, u"out.xlsx"_qs} << u"xlsx"_qs;
+        QTest::newRow("report month --csv") << month + QStringList{u"--csv"_qs, u"out.csv"_qs} << u"csv"_qs;
+        QTest::newRow("days export FILE") << QStringList{u"days"_qs, u"export"_qs, u"out.csv"_qs} << u"csv"_qs;
+    }
+    void killedOutputKeepsEarlierFile()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QString, kind);
+        TestDb db(Dialect::SQLite);
+        ReportFixture::office();
+        Database::close();
+        QTemporaryDir dir;
+        const QString target = dir.filePath(command.last());
+        command.last() = target;
+        command << u"--database"_qs << db.spec();
+        const QByteArray earlier = "an earlier report, whole\r\n";
+        {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(earlier) == earlier.size());
+        }
+
+        // Held between a complete temporary file and its rename, then killed.
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"DORV_TEST_PAUSE_BEFORE_RENAME"_qs, u"60000"_qs);
+        p.setProcessEnvironment(env);
+        p.setReadChannel(QProcess::StandardError);
+        p.start(QStringLiteral(DORV_ADMIN_PATH), command);
+        const QByteArray hook = "paused before rename: ";
+        QByteArray said;
+        auto paused = [&] { return said.indexOf(hook) >= 0 && said.indexOf('\n', said.indexOf(hook)) >= 0; };
+        while (!paused() && p.waitForReadyRead(60000))
+            said += p.readAll();
+        QVERIFY2(paused(), said.constData());
+        const qsizetype at = said.indexOf(hook) + hook.size();
+        const QString temporary = QFile::decodeName(said.mid(at, said.indexOf('\n', at) - at));
+        QCOMPARE(QFileInfo(temporary).absolutePath(), QFileInfo(target).absolutePath());
+        QVERIFY(whole(kind, bytesOf(temporary)));
+        QCOMPARE(bytesOf(target), earlier);
+        p.kill();
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(bytesOf(target), earlier);
+
+        QVERIFY(QFile::remove(temporary)); // what the kill left behind
+        const Run r = runAdmin(command);
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QVERIFY(whole(kind, bytesOf(target)));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(target).fileName()});
     }
 
     void usageErrors_data()

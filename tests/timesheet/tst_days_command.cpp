@@ -124,6 +124,75 @@ private slots:
         QCOMPARE(e.out, exported);
     }
 
+    void formulaRemarks_data() { TestDb::addStoreRows(); }
+
+    // A remark a spreadsheet would run as a formula is exported behind an
+    // apostrophe and imported without it: export then import gives the same days.
+    void formulaRemarks()
+    {
+        // As the file holds them (a formula as typed, or already guarded) and as they are stored.
+        const QList<std::pair<QString, QString>> cells = {
+            {QStringLiteral("=HYPERLINK(\"http://x/\",\"y\")"), QStringLiteral("=HYPERLINK(\"http://x/\",\"y\")")},
+            {QStringLiteral("+98 21"), QStringLiteral("+98 21")},
+            {QStringLiteral("'-1"), QStringLiteral("-1")},
+            {QStringLiteral("@A1"), QStringLiteral("@A1")},
+            {QStringLiteral("''=typed with its apostrophe"), QStringLiteral("'=typed with its apostrophe")},
+            {QStringLiteral("'plain"), QStringLiteral("'plain")},
+        };
+        QStringList remarks;
+        for (const auto &c : cells)
+            remarks << c.second;
+        auto storedRemarks = [] {
+            QStringList out;
+            QSqlQuery q = Database::run(QStringLiteral("select Tozihat from TimeSheetMasters order by ToDate"));
+            while (q.next())
+                out << q.value(0).toString();
+            return out;
+        };
+        QTemporaryDir dir;
+        QString rows;
+        for (qsizetype i = 0; i < cells.size(); ++i)
+            rows += QStringLiteral("1394/07/%1,ali,8,0,,,,,,,,\"%2\",1/1/1/0\n")
+                        .arg(i + 1, 2, 10, QLatin1Char('0'))
+                        .arg(QString(cells[i].first).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
+        const QString first = writeFile(dir, QStringLiteral("days.csv"), kHeader + rows);
+        const QString file = dir.filePath(QStringLiteral("export.csv"));
+        QByteArray exported;
+        {
+            TestDb db(TestDb::currentDialect());
+            prepareStore();
+            Run r = admin({QStringLiteral("days"), QStringLiteral("import"), first, QStringLiteral("--as"),
+                           QStringLiteral("ali")},
+                          db);
+            QVERIFY2(r.status == 0, qPrintable(r.err));
+            QCOMPARE(storedRemarks(), remarks);
+            r = admin({QStringLiteral("days"), QStringLiteral("export"), file}, db);
+            QVERIFY2(r.status == 0, qPrintable(r.err));
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            exported = f.readAll();
+        }
+        const QString text = QString::fromUtf8(exported);
+        QVERIFY2(text.contains(QStringLiteral("\"'=HYPERLINK(\"\"http://x/\"\",\"\"y\"\")\"")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral(",'@A1,")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral(",'-1,")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral(",''=typed with its apostrophe,")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral(",'plain,")), qPrintable(text));
+
+        TestDb db(TestDb::currentDialect());
+        prepareStore();
+        const Run r = admin({QStringLiteral("days"), QStringLiteral("import"), file, QStringLiteral("--as"),
+                             QStringLiteral("ali")},
+                            db);
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QCOMPARE(storedRemarks(), remarks);
+        const QString again = dir.filePath(QStringLiteral("again.csv"));
+        QCOMPARE(admin({QStringLiteral("days"), QStringLiteral("export"), again}, db).status, 0);
+        QFile f(again);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), exported);
+    }
+
     void refused_data()
     {
         QTest::addColumn<int>("dialect");
@@ -156,6 +225,29 @@ private slots:
              QStringLiteral("line 3: ") + DaySave::genericFailureText()},
             {QStringLiteral("day already stored, also within the file"), good,
              QStringLiteral("line 3: a day of ali on 1394/06/01 is already stored")},
+            // A file cut off: a day must not be stored without its last columns.
+            {QStringLiteral("row with too few fields"), QStringLiteral("1394/06/02,ali,8,0,,,,,,,,\"remark\"\n"),
+             QStringLiteral("line 3: 12 fields, the header names 13")},
+            {QStringLiteral("cut off without the last line break"), QStringLiteral("1394/06/02,ali,8,0,,,,,,,,,1/1"),
+             QStringLiteral("line 3: allocation '1/1' is not")},
+            {QStringLiteral("cut off inside a quoted field"), QStringLiteral("1394/06/02,ali,8,0,,,,,,,,\"one\ntwo"),
+             QStringLiteral("line 3: a quoted field is not closed")},
+            {QStringLiteral("row with too many fields"), QStringLiteral("1394/06/02,ali,8,0,,,,,,,,,,\n"),
+             QStringLiteral("line 3: 14 fields, the header names 13")},
+            // A leave day's notice is a warning; the refusal after it is the error.
+            {QStringLiteral("leave day in the future"), QStringLiteral("1499/01/01,ali,,,,,,,,1,,,\n"),
+             QStringLiteral("line 3: ") + DaySave::futureDateText()},
+            {QStringLiteral("leave day of another person"), QStringLiteral("1394/06/02,boss,,,,,,,,1,,,\n"),
+             QStringLiteral("line 3: ") + DaySave::otherPersonText()},
+            // A number too long to read is quoted by its start.
+            {QStringLiteral("amount too long"),
+             QStringLiteral("1394/06/02,ali,8,%1,,,,,,,,,\n").arg(QString(5000, u'9')),
+             QStringLiteral("line 3: StartMinute is not a whole number: '%1…'").arg(QString(20, u'9'))},
+            {QStringLiteral("allocation hours too long"),
+             QStringLiteral("1394/06/02,ali,8,0,,,,,,,,,1/1/%1/0\n").arg(QString(5000, u'9')),
+             QStringLiteral("line 3: allocation hours is not a whole number: '%1…'").arg(QString(20, u'9'))},
+            {QStringLiteral("date too long"), QStringLiteral("1394/06/%1,ali,8,0,,,,,,,,,\n").arg(QString(5000, u'9')),
+             QStringLiteral("line 3: Date must be a Jalali date yyyy/mm/dd, not '1394/06/999999999999…'")},
         };
         for (int dialect : dialects)
             for (const auto &c : cases)
@@ -179,8 +271,9 @@ private slots:
                              QStringLiteral("ali")},
                             db);
         QCOMPARE(r.status, 1);
-        QVERIFY2(r.err.contains(error), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("error: ") + error), qPrintable(r.err));
         QVERIFY(r.err.contains(QStringLiteral("Nothing was stored")));
+        QVERIFY2(!r.err.contains(QString(21, u'9')), qPrintable(r.err.left(2000)));
         QCOMPARE(TsFixture::count(QStringLiteral("TimeSheetMasters")), 0);
         QCOMPARE(TsFixture::count(QStringLiteral("TimeSheetDetails")), 0);
     }
@@ -219,6 +312,15 @@ private slots:
                   db);
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.contains(DaySave::monthLockedText()), qPrintable(r.err));
+        // The same for a leave day: the lock is the error, the leave-day notice a warning.
+        const QString leave =
+            writeFile(dir, QStringLiteral("c.csv"), kHeader + QStringLiteral("1394/06/03,ali,,,,,,,,1,,,\n"));
+        r = admin({QStringLiteral("days"), QStringLiteral("import"), leave, QStringLiteral("--as"),
+                   QStringLiteral("ali")},
+                  db);
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("error: line 2: ") + DaySave::monthLockedText()), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("line 2: warning: ") + DaySave::leaveDayText()), qPrintable(r.err));
         r = admin({QStringLiteral("days"), QStringLiteral("import"), second, QStringLiteral("--as"),
                    QStringLiteral("boss"), QStringLiteral("--replace")},
                   db);

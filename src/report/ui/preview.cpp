@@ -1,5 +1,6 @@
 #include "preview.h"
 
+#include "common/atomicfile.h"
 #include "common/ui/messages.h"
 #include "common/ui/showformmodal.h"
 #include "designer.h"
@@ -73,8 +74,10 @@ void preview(QWidget *parent, const ReportData &data)
                                              printer.docName() + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
             if (file.isEmpty())
                 return;
-            QString error;
-            if (!engine.writePdf(file, &error))
+            // Through a temporary file: a PDF the user saved before under this
+            // name stays whole until the new one is.
+            const auto write = [&](const QString &temporary) { return engine.writePdf(temporary); };
+            if (!AtomicFile::writeThrough(file, write))
                 Messages::showMessage(QStringLiteral("فایل PDF ذخیره نشد: %1").arg(file));
         });
     }

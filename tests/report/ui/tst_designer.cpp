@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
@@ -661,6 +662,10 @@ private slots:
         int pages = 0;
         const QString pdf = program.filePath(QStringLiteral("saved.pdf"));
         {
+            QFile earlier(pdf); // saved before: replaced whole, through a temporary file
+            QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("an earlier report") > 0);
+        }
+        {
             ReportPrinting::setFileNamePrompt([&](QWidget *, const QString &, const QString &, const QString &) { return pdf; });
             ModalScript s([&](QDialog *dialog) {
                 auto *preview = dialog->findChild<QPrintPreviewWidget *>();
@@ -674,6 +679,8 @@ private slots:
         }
         QCOMPARE(pages, 3);
         QVERIFY(bytesOf(pdf).startsWith("%PDF"));
+        QCOMPARE(QDir(program.path()).entryList({QStringLiteral("saved.pdf*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("saved.pdf")});
         ReportFolders::setProgramFolderForTesting(QString());
     }
 };
