@@ -2,6 +2,8 @@
 // form: every person's status, approval of several persons, reopening with a
 // reason, and the approval history.
 #include "commands.h"
+#include "common/atomicfile.h"
+#include "common/outsidetext.h"
 #include "common/persiantext.h"
 #include "data/database.h"
 #include "report/monthclose.h"
@@ -12,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QTextStream>
 #include <stdexcept>
 
@@ -57,7 +58,7 @@ QString supervisor(QCommandLineParser &parser)
     if (as.isEmpty())
         refuse(QStringLiteral("--as USER is required: the supervisor who approves or reopens"));
     if (!TimesheetStore::userExists(as))
-        refuse(QStringLiteral("unknown user '%1' (--as)").arg(as.left(60)));
+        refuse(QStringLiteral("unknown user '%1' (--as)").arg(OutsideText::quoted(as, 60)));
     if (!TimesheetStore::isSupervisor(as))
         refuse(QStringLiteral("%1 is not a supervisor: only supervisors approve or reopen a month").arg(as));
     return as;
@@ -88,10 +89,8 @@ QJsonObject toJson(const PersonMonthStatus &s)
 
 QString csvField(const QString &t)
 {
-    QString v = t;
     // A spreadsheet would run a text that starts like a formula.
-    if (!v.isEmpty() && QStringLiteral("=+-@\t\r").contains(v.front()))
-        v.prepend(QLatin1Char('\''));
+    QString v = OutsideText::guardCell(t);
     if (!v.contains(QLatin1Char(',')) && !v.contains(QLatin1Char('"')) && !v.contains(QLatin1Char('\n')))
         return v;
     v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -121,9 +120,9 @@ void writeCsv(const QString &path, const QList<PersonMonthStatus> &all)
         text += out.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     }
     // Written whole or not at all: a kill leaves the earlier file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        refuse(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    QString error;
+    if (!AtomicFile::write(path, text.toUtf8(), &error))
+        refuse(QStringLiteral("cannot write %1: %2").arg(path, error));
 }
 
 int status(QCommandLineParser &parser)

@@ -302,6 +302,29 @@ void recordChange(const QString &person, int year, int month, ApprovalLevel leve
                    {QStringLiteral("Reason"), reason}});
 }
 
+QString hoursMinutes(const TimeAmount &t)
+{
+    const qint64 total = t.totalMinutes();
+    const qint64 a = qAbs(total);
+    return QStringLiteral("%1%2:%3").arg(total < 0 ? QStringLiteral("-") : QString()).arg(a / 60).arg(a % 60, 2, 10,
+                                                                                                     QLatin1Char('0'));
+}
+
+QList<QPair<QString, QString>> totalsOnScreen(const MonthResult &month)
+{
+    QList<QPair<QString, QString>> out;
+    const QList<TotalQuantity> &quantities = MonthQuery::totalQuantities();
+    for (qsizetype i = 0; i < quantities.size(); ++i) {
+        QString caption = quantities[i].hourColumn;
+        for (const MonthQuery::GridColumn &c : MonthQuery::dayGridColumns())
+            if (c.name == quantities[i].hourColumn)
+                caption = c.title.trimmed();
+        const std::optional<TimeAmount> t = i < month.totals.size() ? month.totals[i] : std::nullopt;
+        out.append({caption, hoursMinutes(t.value_or(TimeAmount{}))});
+    }
+    return out;
+}
+
 QString reasonRequiredText() { return QStringLiteral("براي بازگشايي ماه دليل آن را بنويسيد !"); }
 
 QString approveQuestion(int persons, int year, int month, ApprovalLevel level)

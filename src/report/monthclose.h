@@ -91,6 +91,12 @@ QList<ApprovalHistoryEntry> history(const QString &person, int year, int month);
 void recordChange(const QString &person, int year, int month, ApprovalLevel level, bool approved,
                   const QString &byUser, const QString &reason);
 
+// The month's eight totals as the report form shows them below its grids:
+// (caption, "h:mm"), in the printed report's order; "0:00" for an empty one.
+QList<QPair<QString, QString>> totalsOnScreen(const MonthResult &month);
+// "h:mm"; a negative amount keeps its sign once.
+QString hoursMinutes(const TimeAmount &t);
+
 // The texts.
 QString reasonRequiredText();
 QString approveQuestion(int persons, int year, int month, ApprovalLevel level);

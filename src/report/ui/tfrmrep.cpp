@@ -6,6 +6,7 @@
 #include "common/ui/application.h"
 #include "dialogs/ui/searchindataset.h"
 #include "report/monthmodels.h"
+#include "report/monthclose.h"
 #include "report/reportstore.h"
 #include "shell/loginstore.h"
 
@@ -85,7 +86,9 @@ Tfrmrep::Tfrmrep(QWidget *parent)
     // Both load the template anew each time, so a layout saved in the designer
     // is what the next print uses.
     ui->acprint->setEnabled(true);
-    ui->acdesighn->setEnabled(true);
+    // The template is the whole office's: supervisors change it.
+    ui->acdesighn->setEnabled(LoginFacts::current().isSupervisor());
+    ui->WSpeedButton13->setEnabled(ui->acdesighn->isEnabled());
     connect(ui->acprint, &QAction::triggered, this,
             [this] { guarded([this] { ReportPrinting::preview(this, m_result); }); });
     connect(ui->acdesighn, &QAction::triggered, this,
@@ -135,11 +138,24 @@ void Tfrmrep::FormCreate()
     const bool supervisor = LoginFacts::current().isSupervisor();
     ui->cbSarparast->setEnabled(supervisor);
     ui->cbModir->setEnabled(supervisor);
+    // A colleague's leave and sick days are not a clerk's to read: a user who
+    // is not a supervisor sees their own months only.
+    ui->acselectPrsn->setEnabled(supervisor);
+    ui->WSpeedButton4->setEnabled(supervisor);
+    if (!supervisor) {
+        m_personCode = ownPersonCode();
+        ui->dbprsn->setText(LoginFacts::current().personName());
+    }
+    showTotals();
     updateNavigator();
 }
 
+QString Tfrmrep::ownPersonCode() const { return LoginFacts::current().userName(); }
+
 void Tfrmrep::acselectPrsnExecute()
 {
+    if (!LoginFacts::current().isSupervisor())
+        return;
     m_qryUser.reopen();
     QVariant id;
     if (!PickFromDataSet(m_qryUser, QStringLiteral("IDPass"), id) || !m_qryUser.locate(QStringLiteral("IDPass"), id))
@@ -166,6 +182,8 @@ void Tfrmrep::acdofilterExecute()
 {
     if (trimControl(m_personCode).isEmpty())
         m_personCode.clear();
+    if (!LoginFacts::current().isSupervisor())
+        m_personCode = ownPersonCode();
     if (trimControl(m_month).isEmpty()) {
         m_month.clear();
         m_year.clear();
@@ -180,6 +198,28 @@ void Tfrmrep::acdofilterExecute()
     moveTo(0);
     showDay(m_days->rowCount() > 0 ? 0 : -1);
     showApproval(m_result.approval);
+    showTotals();
+}
+
+void Tfrmrep::showTotals()
+{
+    QStringList parts;
+    for (const auto &[caption, value] : MonthClose::totalsOnScreen(m_result))
+        parts << caption + QStringLiteral(": ") + value;
+    ui->lTotals->setText(parts.join(QStringLiteral("   ")));
+}
+
+void Tfrmrep::showMonth(const QString &personCode, const QString &year, const QString &month)
+{
+    if (LoginFacts::current().isSupervisor()) {
+        m_personCode = personCode;
+        ui->dbprsn->setText(ReportStore::personNames(personCode).value(personCode));
+    }
+    m_year = year;
+    m_month = month;
+    ui->dbeYear->setText(year);
+    ui->dbeMonth->setText(month);
+    acdofilterExecute();
 }
 
 const DayRow *Tfrmrep::currentDay() const { return m_days->day(ui->wwDBGrid1->currentIndex().row()); }
@@ -195,6 +235,18 @@ void Tfrmrep::showApproval(const ApprovalState &state)
     // setChecked does not emit clicked: no handler runs and nothing is written.
     ui->cbSarparast->setChecked(state.supervisorApproved());
     ui->cbModir->setChecked(state.managerApproved());
+    // Who gave each approval, by their person names where known.
+    QStringList who;
+    const QHash<QString, QString> names = ReportStore::personNames(QString());
+    auto nameOf = [&names](const QString &login) {
+        const QString n = names.value(login.trimmed());
+        return n.isEmpty() ? login : n;
+    };
+    if (state.supervisorApproved())
+        who << QStringLiteral("سرپرست: ") + nameOf(state.supervisor);
+    if (state.managerApproved())
+        who << QStringLiteral("مدير: ") + nameOf(state.manager);
+    ui->lApprovers->setText(who.join(QStringLiteral("، ")));
 }
 
 // Approvals go to the month the grids show (the last filter's person, year and

@@ -33,6 +33,8 @@ public:
     void acSelectMonthExecute();
     void acdofilterExecute();
     void cbSarparastClick();
+    // Shows a person's month as if picked and filtered (the month-close form's way in).
+    void showMonth(const QString &personCode, const QString &year, const QString &month);
     void cbModirClick();
 
     // The choices and the month of the last filter (tests and the report engine read them).
@@ -49,6 +51,8 @@ public:
 private:
     void showDay(int row);
     void showApproval(const ApprovalState &state);
+    void showTotals();
+    QString ownPersonCode() const;
     void showStoredWhenNothingWritten(ReportStore::ApprovalWrite done);
     void sizeColumns();
     void updateNavigator();

@@ -12,6 +12,7 @@
 #include "masterdata/ui/tfrmproject.h"
 #include "masterdata/ui/tfrmstandardtime.h"
 #include "timesheet/ui/tfrmdataentry.h"
+#include "report/ui/tfrmmonthclose.h"
 #include "report/ui/tfrmrep.h"
 
 #include <QKeyEvent>
@@ -64,6 +65,8 @@ TfrmMainMenu::TfrmMainMenu(QWidget *parent) : QDialog(parent)
             });
         }
     }
+    if (QAction *close = item(QStringLiteral("N12")))
+        close->setEnabled(LoginFacts::current().isSupervisor());
 }
 
 QList<TfrmMainMenu::Item> TfrmMainMenu::items(const char *menu)
@@ -78,7 +81,12 @@ QList<TfrmMainMenu::Item> TfrmMainMenu::items(const char *menu)
             {"N11", QStringLiteral("گزارش تايم شيت"), false, [] { ShowFormModal<Tfrmrep>(); }},
         };
     if (m == "N3")
-        return {{"N4", QStringLiteral("ورود اطلاعات"), false, [] { ShowFormModal<TfrmDataEntry>(); }}};
+        return {{"N4", QStringLiteral("ورود اطلاعات"), false, [] { ShowFormModal<TfrmDataEntry>(); }},
+                {"N12", QStringLiteral("بستن ماه"), false, [] {
+                     // Supervisors close the office's month; the item is disabled for others.
+                     if (LoginFacts::current().isSupervisor())
+                         ShowFormModal<TfrmMonthClose>();
+                 }}};
     return {
         {"N6", QStringLiteral("تغيير رمز"), false, [] { ShowFormModal<TfrmChangePass>(); }},
         {"N7", QStringLiteral("تعريف مدير "), true, [] { ShowFormModal<TfrmCreateUser>(); }},
@@ -127,6 +135,7 @@ void TfrmMainMenu::N9Click() { openItem("N9"); }
 void TfrmMainMenu::N8Click() { openItem("N8"); }
 void TfrmMainMenu::N11Click() { openItem("N11"); }
 void TfrmMainMenu::N4Click() { openItem("N4"); }
+void TfrmMainMenu::N12Click() { openItem("N12"); }
 void TfrmMainMenu::N6Click() { openItem("N6"); }
 void TfrmMainMenu::N7Click() { openItem("N7"); }
 

@@ -24,6 +24,7 @@ public slots:
     void N8Click();
     void N11Click();
     void N4Click();
+    void N12Click();
     void N6Click();
     void N7Click();
 

@@ -15,6 +15,7 @@
 #include <QFile>
 #include "common/ui/messages.h"
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -260,21 +261,54 @@ private slots:
         TestDb db(TestDb::currentDialect());
         ReportFixture::office();
         Database::run(u"insert into TaeedTimSheet ([Year], [Month], PersonCode, TaeedKonnade1, TaeedKonnade2) "
-                      "values (1405, 7, 'ali', 'boss', 'chief')"_qs);
+                      "values (1405, 7, 'reza', 'ali', 'chief')"_qs);
         login(u"reza"_qs, false);
         Tfrmrep form;
         auto *sup = form.findChild<QCheckBox *>(u"cbSarparast"_qs);
         auto *mgr = form.findChild<QCheckBox *>(u"cbModir"_qs);
-        pickPerson(form, u"ali"_qs);
         pickMonth(form, 1405, 7);
         filter(form);
         QVERIFY(!sup->isEnabled());
         QVERIFY(!mgr->isEnabled());
         QVERIFY(sup->isChecked());
         QVERIFY(mgr->isChecked());
+        // The approvers by name where the store knows them.
+        QCOMPARE(form.findChild<QLabel *>(u"lApprovers"_qs)->text(), u"سرپرست: علی رضايي، مدير: chief"_qs);
         QTest::mouseClick(sup, Qt::LeftButton);
-        QCOMPARE(approver("TaeedKonnade1", 1405, 7), QVariant(u"boss"_qs));
-        QCOMPARE(approver("TaeedKonnade2", 1405, 7), QVariant(u"chief"_qs));
+        QCOMPARE(TestDb::scalar(u"select TaeedKonnade1 from TaeedTimSheet where PersonCode = 'reza'"_qs),
+                 QVariant(u"ali"_qs));
+        QCOMPARE(TestDb::scalar(u"select TaeedKonnade2 from TaeedTimSheet where PersonCode = 'reza'"_qs),
+                 QVariant(u"chief"_qs));
+    }
+
+    // A user who is not a supervisor reads their own months only: the person
+    // picker is off and the filter keeps to them; the design button is for
+    // supervisors. The month's totals show below the grids.
+    void ownMonthOnlyWithTotals_data() { TestDb::addStoreRows(); }
+    void ownMonthOnlyWithTotals()
+    {
+        TestDb db(TestDb::currentDialect());
+        ReportFixture::office();
+        login(u"reza"_qs, false);
+        Tfrmrep form;
+        QVERIFY(!form.findChild<QAction *>(u"acselectPrsn"_qs)->isEnabled());
+        QVERIFY(!form.findChild<QAction *>(u"acdesighn"_qs)->isEnabled());
+        pickPerson(form, u"ali"_qs);
+        QCOMPARE(form.chosenPersonCode(), u"reza"_qs);
+        form.showMonth(u"ali"_qs, u"1405"_qs, u"7"_qs);
+        QTableView *days = form.findChild<QTableView *>(u"dbgDetail"_qs);
+        QCOMPARE(form.month().filter.personCode, u"reza"_qs);
+        QCOMPARE(form.month().days.size(), 1);
+        Q_UNUSED(days);
+        const QString totals = form.findChild<QLabel *>(u"lTotals"_qs)->text();
+        QVERIFY2(totals.contains(u"ساعت کارکرد: 6:15"_qs), qPrintable(totals));
+
+        login(u"ali"_qs, true);
+        Tfrmrep boss;
+        QVERIFY(boss.findChild<QAction *>(u"acdesighn"_qs)->isEnabled());
+        boss.showMonth(u"ali"_qs, u"1405"_qs, u"7"_qs);
+        QCOMPARE(boss.month().days.size(), 2);
+        QVERIFY(boss.findChild<QLabel *>(u"lTotals"_qs)->text().contains(u"ساعت کارکرد: 16:30"_qs));
     }
 
     // Print loads the template found by the lookup each time: without one the

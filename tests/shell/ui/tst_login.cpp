@@ -126,7 +126,7 @@ private slots:
                             QStringLiteral("N2=تعريف انواع پروژه"), QStringLiteral("n10=جزئيات پروژه"),
                             QStringLiteral("N9=عناوين تخصيص"), QStringLiteral("N8=ساعات استاندارد"),
                             QStringLiteral("N11=گزارش تايم شيت"), QStringLiteral("N4=ورود اطلاعات"),
-                            QStringLiteral("N6=تغيير رمز"), QStringLiteral("N7=تعريف مدير ")}));
+                            QStringLiteral("N12=بستن ماه"), QStringLiteral("N6=تغيير رمز"), QStringLiteral("N7=تعريف مدير ")}));
         // Items whose form is not part of this build stay disabled.
         for (const char *name : {"N2", "n10", "N9", "N8", "N6", "N7"})
             QVERIFY2(menu.item(QString::fromLatin1(name))->isEnabled(), name);
