@@ -191,6 +191,25 @@ Parsed fromIcs(const QByteArray &data)
     return out;
 }
 
+QHash<QString, Mark> marks(int year)
+{
+    QHash<QString, Mark> out;
+    QSqlQuery q = Database::run(QStringLiteral("select dt.[Month], dt.[Day], dt.HolidayTitle, dt.IsTentative "
+                                               "from TbStandardTimeDt dt inner join TbStandardTimeMs ms "
+                                               "on ms.StandardIdMs = dt.StandardIdMs where ms.Fyear = :Fyear "
+                                               "and dt.IsHoliday = :Yes and dt.HolidayTitle is not null"),
+                                {{QStringLiteral("Fyear"), year}, {QStringLiteral("Yes"), true}});
+    while (q.next())
+        out.insert(dateText(year, q.value(0).toInt(), q.value(1).toInt()),
+                   {q.value(2).toString(), q.value(3).toBool()});
+    return out;
+}
+
+QString markText(const Mark &mark)
+{
+    return mark.tentative ? mark.title + QStringLiteral(" (موقت)") : mark.title;
+}
+
 int proposedFirstWeekday(int year) { return JalaliDayOfWeek(quint16(year), 1, 1) + 1; }
 
 bool proposedLeapYear(int year) { return IsJalaliLeapYear(year); }

@@ -7,6 +7,7 @@
 #include "standarddays.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,17 @@ Parsed fromCsv(const QStringList &header, const QList<CsvRow> &rows);
 // All-day events (DTSTART as a date); an event over several days gives each of
 // its days. SUMMARY is the title, STATUS:TENTATIVE marks it tentative.
 Parsed fromIcs(const QByteArray &data);
+
+// A titled holiday as the calendar controls and the report show it.
+struct Mark {
+    QString title;
+    bool tentative = false;
+};
+// The titled holidays of a year by date (yyyy/mm/dd with two-digit month and
+// day); empty when the year has no calendar.
+QHash<QString, Mark> marks(int year);
+// The text shown for a holiday: its title, marked when it is tentative.
+QString markText(const Mark &mark);
 
 // What the table calendar says about a year: the weekday of its first day
 // (Saturday 1 .. Friday 7, as the header stores it) and whether it is leap.

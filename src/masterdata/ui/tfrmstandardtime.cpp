@@ -1,7 +1,9 @@
 #include "tfrmstandardtime.h"
 
+#include "calendar/conversion.h"
 #include "data/database.h"
 #include "dbnavigator.h"
+#include "masterdata/holidays.h"
 #include "masterdata/masterdatastore.h"
 #include "masterdata/recordset.h"
 #include "masterdata/standarddays.h"
@@ -34,6 +36,8 @@ const QString kDayExists = QStringLiteral("اين روز در اين سال تع
 const QString kDeleteYear = QStringLiteral("اين سال و روزهاي آن حذف شود؟");
 const QString kDeleteDay = QStringLiteral("اين روز حذف شود؟");
 const QString kYearInUse = QStringLiteral("اين سال در %1 روز تايم شيت به کار رفته است و حذف نمي شود");
+const QString kDisagrees = QStringLiteral("در تقويم، اولين روز سال %1 %2 است و سال %3 است؛ سربرگ با اين "
+                                          "همخواني ندارد و روزهاي هفته و تعطيلات جمعه جابجا مي شوند. ذخيره شود؟");
 const QString kDayInUse = QStringLiteral("اين روز در %1 روز تايم شيت به کار رفته است و حذف نمي شود");
 
 const QString kKey = QStringLiteral("StandardIdMs");
@@ -255,6 +259,23 @@ TfrmStandardTime::TfrmStandardTime(QWidget *parent) : QDialog(parent)
     for (QLineEdit *minutes : {DBEdit4, DBEdit6})
         minutes->setValidator(new QIntValidator(0, 59, minutes));
     bindEdit(DBEdit1, kYear);
+    // A typed year brings the table calendar's first weekday and leap flag;
+    // the administrator may still change both before saving.
+    connect(DBEdit1, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (text.size() != 4 || !m_headers->isEditing() || !m_headers->value(kYear).isValid())
+            return;
+        const int year = m_headers->value(kYear).toInt();
+        if (year < 1000)
+            return;
+        try {
+            m_headers->setValue(kFirstDay, Holidays::proposedFirstWeekday(year));
+            m_headers->setValue(kLeap, Holidays::proposedLeapYear(year));
+        } catch (const EConvertError &) {
+            return; // outside the table calendar: nothing to propose
+        }
+        showHeaderValues();
+        showWeekdayLists();
+    });
     bindEdit(dbFirstDay, kFirstDay);
     bindEdit(DBEdit3, kHour);
     bindEdit(DBEdit4, kMinute);
@@ -457,6 +478,17 @@ bool TfrmStandardTime::dsQryStandardTimMsUpdateData(QVariantMap &header, bool in
     if (const QString error = StandardHeader::fromRecord(header).timeError(); !error.isEmpty()) {
         Messages::showMessage(error);
         return false;
+    }
+    try {
+        const int proposedFirst = Holidays::proposedFirstWeekday(year.toInt());
+        const bool proposedLeap = Holidays::proposedLeapYear(year.toInt());
+        if ((first != proposedFirst || header.value(kLeap).toBool() != proposedLeap) &&
+            !Messages::askYesNo(kDisagrees.arg(year.toString(), kWeekdays.at(proposedFirst - 1),
+                                               proposedLeap ? QStringLiteral("کبيسه") : QStringLiteral("عادي")),
+                                Messages::Default::No))
+            return false;
+    } catch (const EConvertError &) {
+        // a year outside the table calendar: nothing to compare with
     }
     try {
         const int key = header.value(kKey).toInt();

@@ -67,11 +67,14 @@ int savedHeader(int year, int first, bool leap = false)
 int headerCount() { return TestDb::scalar(QStringLiteral("select count(*) from TbStandardTimeMs")).toInt(); }
 
 // Fills the boxes of a new header the way a user does and saves it.
+// Choosing the weekday starts a header when there is none; the typed year
+// then brings the calendar's proposals, which the choices after it replace.
 void enterHeader(TfrmStandardTime &form, int year, int firstIndex, bool leap)
 {
     choose(child<QComboBox>(form, "cbFirstYearOFDay"), firstIndex);
     type(child<QLineEdit>(form, "DBEdit1"), QString::number(year));
-    if (leap)
+    choose(child<QComboBox>(form, "cbFirstYearOFDay"), firstIndex);
+    if (child<QCheckBox>(form, "DBCheckBox1")->isChecked() != leap)
         QTest::mouseClick(child<QCheckBox>(form, "DBCheckBox1"), Qt::LeftButton);
     type(child<QLineEdit>(form, "DBEdit3"), QStringLiteral("7"));
     type(child<QLineEdit>(form, "DBEdit4"), QStringLiteral("30"));
@@ -207,8 +210,6 @@ private slots:
             QTest::addRow("%s no year", s) << store << QString() << true << QStringLiteral("سال را درست وارد کنيد");
             QTest::addRow("%s short year", s) << store << QStringLiteral("99") << true
                                               << QStringLiteral("سال را درست وارد کنيد");
-            QTest::addRow("%s no first weekday", s) << store << QStringLiteral("1404") << false
-                                                     << QStringLiteral("اولين روز سال را انتخاب کنيد");
             QTest::addRow("%s year taken", s) << store << QStringLiteral("1402") << true << kOnceOnly;
         }
     }
@@ -237,6 +238,57 @@ private slots:
         QCOMPARE(form.TbStandardMs()->state(), RecordSet::Insert);
         QCOMPARE(headerCount(), 1);
         QVERIFY(!child<TWSpeedButton>(form, "btCreateNew")->isEnabled());
+    }
+
+    void calendarProposesYearFacts_data()
+    {
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("firstIndex"); // Saturday 0 .. Friday 6
+        QTest::addColumn<bool>("leap");
+        const QList<int> stores = TestDb::postgresAvailable() ? QList<int>{int(Dialect::SQLite), int(Dialect::PostgreSQL)}
+                                                             : QList<int>{int(Dialect::SQLite)};
+        for (int store : stores) {
+            const char *s = store == int(Dialect::SQLite) ? "sqlite" : "postgresql";
+            QTest::addRow("%s 1403", s) << store << 1403 << 4 << true;
+            QTest::addRow("%s 1404", s) << store << 1404 << 6 << false;
+            QTest::addRow("%s 1408", s) << store << 1408 << 3 << true;
+        }
+    }
+
+    // A typed year shows the table calendar's first weekday and leap flag (no
+    // first weekday to choose any more); a header that disagrees is saved only
+    // after a question whose default keeps it unsaved.
+    void calendarProposesYearFacts()
+    {
+        QFETCH(int, dialect);
+        QFETCH(int, year);
+        QFETCH(int, firstIndex);
+        QFETCH(bool, leap);
+        TestDb db{Dialect(dialect)};
+        Messages::Script script;
+        TfrmStandardTime form;
+        form.show();
+        press(form, "DBNavigator2", DbNavigator::Insert);
+        type(child<QLineEdit>(form, "DBEdit1"), QString::number(year));
+        QCOMPARE(child<QComboBox>(form, "cbFirstYearOFDay")->currentIndex(), firstIndex);
+        QCOMPARE(child<QCheckBox>(form, "DBCheckBox1")->isChecked(), leap);
+
+        QTest::mouseClick(child<QCheckBox>(form, "DBCheckBox1"), Qt::LeftButton);
+        type(child<QLineEdit>(form, "DBEdit3"), QStringLiteral("8"));
+        press(form, "DBNavigator2", DbNavigator::Post);
+        QCOMPARE(script.shown.size(), 1);
+        QCOMPARE(script.shown[0].kind, Messages::Shown::Question);
+        QCOMPARE(script.shown[0].defaultButton, Messages::Default::No);
+        QVERIFY2(script.shown[0].text.contains(QString::number(year)), qPrintable(script.shown[0].text));
+        QCOMPARE(form.TbStandardMs()->state(), RecordSet::Insert);
+        QCOMPARE(headerCount(), 0);
+
+        script.answers = {true};
+        press(form, "DBNavigator2", DbNavigator::Post);
+        QCOMPARE(headerCount(), 1);
+        QCOMPARE(TestDb::scalar(QStringLiteral("select YearIsKabise from TbStandardTimeMs")).toBool(), !leap);
+        QCOMPARE(TestDb::scalar(QStringLiteral("select FirstDayOfYear from TbStandardTimeMs")).toInt(), firstIndex + 1);
     }
 
     void generationEnabledByFirstSaveOfThisOpening_data() { TestDb::addStoreRows(); }
