@@ -5,7 +5,7 @@
 
 bool ProgressLine::enabled() { return isatty(STDERR_FILENO) == 1; }
 
-ProgressLine::ProgressLine(QString what) : m_what(std::move(what)) { m_clock.start(); }
+ProgressLine::ProgressLine(QString what) : m_what(std::move(what)), m_enabled(enabled()) { m_clock.start(); }
 
 ProgressLine::~ProgressLine()
 {
@@ -15,8 +15,10 @@ ProgressLine::~ProgressLine()
 
 void ProgressLine::update(qint64 done, qint64 total)
 {
-    if (!enabled())
+    // Redrawn a few times a second at most, and at the end.
+    if (!m_enabled || (done < total && m_lastDraw >= 0 && m_clock.elapsed() - m_lastDraw < 100))
         return;
+    m_lastDraw = m_clock.elapsed();
     const double seconds = m_clock.elapsed() / 1000.0;
     const qint64 rate = seconds > 0.05 ? qint64(done / seconds) : 0;
     QString line = total > 0 ? QStringLiteral("%1: %2 of %3 (%4%)")

@@ -16,5 +16,7 @@ public:
 private:
     QString m_what;
     QElapsedTimer m_clock;
+    qint64 m_lastDraw = -1;
+    bool m_enabled = false;
     bool m_drawn = false;
 };

@@ -332,8 +332,12 @@ QList<TableSummary> copy(const StoreLocation &source, const StoreLocation &targe
         verify(result);
         tx.commit();
         Database::close();
-        if (target.dialect == Dialect::SQLite)
+        if (target.dialect == Dialect::SQLite) {
+            // An empty store left by init may have its journal files beside it.
+            for (const char *suffix : {"-wal", "-shm", "-journal"})
+                QFile::remove(target.file + QString::fromLatin1(suffix));
             moveIntoPlace(writeTo.file, target.file);
+        }
     } catch (...) {
         Database::close();
         if (target.dialect == Dialect::SQLite)
@@ -361,8 +365,7 @@ void backup(const StoreLocation &source, const QString &file, const Progress &pr
     const QString temporary = besideName(file);
     try {
         // VACUUM INTO reads in one transaction: a consistent copy while others write.
-        if (progress)
-            progress(0, 1);
+        // It reports no progress of its own; it copies pages, not rows.
         QSqlQuery q(Database::connection());
         if (!q.prepare(QStringLiteral("VACUUM INTO :File")))
             throw Database::error(q.lastError());
@@ -374,8 +377,6 @@ void backup(const StoreLocation &source, const QString &file, const Progress &pr
             throw DbError(QStringLiteral("%1 appeared while the backup was written; it was left as it is.")
                               .arg(QFileInfo(file).absoluteFilePath()));
         moveIntoPlace(temporary, file);
-        if (progress)
-            progress(1, 1);
     } catch (...) {
         Database::close();
         removeSqliteFiles(temporary);

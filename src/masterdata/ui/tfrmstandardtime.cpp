@@ -90,7 +90,11 @@ public:
         setLabel(kHour, QStringLiteral("ساعت استاندارد"));
         setLabel(kMinute, QStringLiteral("دقيقه استاندارد"));
         setLabel(kHoliday, QStringLiteral("تعطيل"));
+        // Set by a holiday import; shown, not typed here.
+        setLabel(QStringLiteral("HolidayTitle"), QStringLiteral("عنوان تعطيل"));
+        setLabel(QStringLiteral("IsTentative"), QStringLiteral("موقت"));
         setCheckField(kHoliday);
+        setCheckField(QStringLiteral("IsTentative"));
         setEditableFields({kHour, kMinute, kHoliday});
     }
 

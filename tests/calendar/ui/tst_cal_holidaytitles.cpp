@@ -25,9 +25,9 @@ QString tooltipOver(TFCalendar &c, int day)
             if (c.CellText(col, row) == QString::number(day)) {
                 const QPoint at = c.cellRect(col, row).center();
                 QHelpEvent help(QEvent::ToolTip, at, c.mapToGlobal(at));
-                QToolTip::hideText();
                 QApplication::sendEvent(&c, &help);
-                return QToolTip::isVisible() ? QToolTip::text() : QString();
+                // A day without a title leaves the event ignored and shows nothing.
+                return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
             }
     qFatal("day %d not shown", day);
 }

@@ -111,7 +111,8 @@ private slots:
             if (!grid->isColumnHidden(c))
                 headers << grid->model()->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(headers, (QStringList{QStringLiteral("ماه"), QStringLiteral("روز"), QStringLiteral("ساعت استاندارد"),
-                                       QStringLiteral("دقيقه استاندارد"), QStringLiteral("تعطيل")}));
+                                       QStringLiteral("دقيقه استاندارد"), QStringLiteral("تعطيل"),
+                                       QStringLiteral("عنوان تعطيل"), QStringLiteral("موقت")}));
         const int month = form.tblDt()->fieldIndex(QStringLiteral("Month"));
         QCOMPARE(grid->model()->index(0, month).data().toString(), QStringLiteral("فروردين"));
         QCOMPARE(grid->model()->index(365, month).data().toString(), QStringLiteral("اسفند"));
