@@ -12,6 +12,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -203,28 +204,52 @@ QList<TableSummary> copyRows(QSqlDatabase source, const Progress &progress)
 
     QList<TableSummary> out;
     for (const Schema::Table &t : Schema::tables()) {
-        QStringList params;
-        for (qsizetype i = 0; i < t.columns.size(); ++i)
-            params << QStringLiteral(":c%1").arg(i);
-        QSqlQuery insert = Database::prepare(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t.name, columnList(t), params.join(QStringLiteral(", "))));
+        const int columns = int(t.columns.size());
+        // A server takes many rows per statement, else a round trip per row
+        // bounds the copy. SQLite runs in the process: one row per statement
+        // is quickest there (its driver looks each parameter up by position).
+        const int batch = Database::dialect() == Dialect::PostgreSQL ? std::max(1, 1000 / columns) : 1;
+        auto insertFor = [&](int rows) {
+            QStringList groups;
+            for (int r = 0; r < rows; ++r) {
+                // Positional marks: Qt maps thousands of named ones slowly.
+                groups << QLatin1Char('(') + QStringList(columns, QStringLiteral("?")).join(QStringLiteral(", ")) +
+                              QLatin1Char(')');
+            }
+            return Database::prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                         .arg(t.name, columnList(t), groups.join(QStringLiteral(", "))));
+        };
+        QSqlQuery full = insertFor(batch);
         QSqlQuery read(source);
         read.setForwardOnly(true);
         if (!read.exec(QStringLiteral("SELECT %1 FROM %2").arg(columnList(t), t.name)))
             throw DbError(QStringLiteral("Reading %1: %2").arg(t.name, read.lastError().text()));
         TableSummary s{t.name, 0, {}};
         quint64 sum = 0;
-        QList<QByteArray> canonical(t.columns.size());
+        QList<QByteArray> canonical(columns);
+        QVariantList pending;
+        pending.reserve(batch * columns);
+        auto flush = [&](QSqlQuery &insert) {
+            for (int i = 0; i < pending.size(); ++i)
+                insert.bindValue(i, pending[i]);
+            Database::exec(insert);
+            pending.clear();
+        };
         while (read.next()) {
-            for (qsizetype i = 0; i < t.columns.size(); ++i) {
-                Value v = normalize(t, t.columns[i], read.value(int(i)));
-                insert.bindValue(int(i), v.bind);
+            for (int i = 0; i < columns; ++i) {
+                Value v = normalize(t, t.columns[i], read.value(i));
+                pending << std::move(v.bind);
                 canonical[i] = std::move(v.canonical);
             }
-            Database::exec(insert);
+            if (pending.size() == batch * columns)
+                flush(full);
             sum += rowDigest(canonical);
             ++s.rows;
             ticker.step(++done);
+        }
+        if (!pending.isEmpty()) {
+            QSqlQuery tail = insertFor(int(pending.size() / columns));
+            flush(tail);
         }
         if (read.lastError().isValid())
             throw DbError(QStringLiteral("Reading %1: %2").arg(t.name, read.lastError().text()));
