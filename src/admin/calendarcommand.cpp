@@ -1,15 +1,11 @@
 // calendar: a standard-time year generated as the form does, and its holidays
 // imported from a holiday list (CSV or iCalendar).
 #include "commands.h"
-#include "csv.h"
 #include "progressline.h"
 #include "data/database.h"
 #include "masterdata/holidays.h"
 
 #include <QCommandLineParser>
-#include <QFile>
-#include <QFileInfo>
-#include <QStringDecoder>
 #include <QTextStream>
 #include <stdexcept>
 
@@ -64,36 +60,6 @@ QString dateText(const Holidays::Entry &e)
     return QStringLiteral("%1/%2/%3").arg(e.year).arg(e.month, 2, 10, QLatin1Char('0')).arg(e.day, 2, 10, QLatin1Char('0'));
 }
 
-Holidays::Parsed readCsvText(const QString &text)
-{
-    const QList<CsvRecord> records = parseCsv(text);
-    if (records.isEmpty())
-        fail(QStringLiteral("the holiday list is empty: a header row is needed"));
-    QList<Holidays::CsvRow> rows;
-    for (qsizetype i = 1; i < records.size(); ++i)
-        rows << Holidays::CsvRow{records[i].line, records[i].fields};
-    return Holidays::fromCsv(records[0].fields, rows);
-}
-
-Holidays::Parsed readList(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    if (file.size() > Holidays::kMaxFileBytes)
-        fail(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(Holidays::kMaxFileBytes));
-    const QByteArray data = file.readAll();
-    if (path.endsWith(QLatin1String(".ics"), Qt::CaseInsensitive) || data.trimmed().startsWith("BEGIN:VCALENDAR"))
-        return Holidays::fromIcs(data);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(data);
-    if (decoder.hasError())
-        fail(QStringLiteral("%1 is not UTF-8 text").arg(path));
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return readCsvText(text);
-}
-
 // Prints what changes (or would) and what was refused; the exit status.
 int report(const Holidays::ImportResult &r, const QString &source, bool dryRun)
 {
@@ -136,7 +102,7 @@ int generate(QCommandLineParser &parser)
     Transaction tx;
     Holidays::generateYear(o);
     if (parser.isSet(QStringLiteral("with-fixed-holidays"))) {
-        const Holidays::Parsed list = readCsvText(Holidays::fixedHolidaysCsv());
+        const Holidays::Parsed list = Holidays::fromCsvText(Holidays::fixedHolidaysCsv());
         const Holidays::ImportResult r = Holidays::apply(o.year, list.entries, false);
         if (!list.errors.isEmpty() || !r.ok())
             fail((list.errors + r.errors).join(QLatin1Char('\n')));
@@ -156,7 +122,7 @@ int importHolidays(QCommandLineParser &parser, const QStringList &pos)
     if (!parser.isSet(QStringLiteral("year")))
         fail(QStringLiteral("calendar holidays import needs --year Y"));
     const int year = number(parser, QStringLiteral("year"), 1, 9999);
-    const Holidays::Parsed list = readList(pos[2]);
+    const Holidays::Parsed list = Holidays::readFile(pos[2]);
     if (!list.errors.isEmpty()) {
         Holidays::ImportResult r;
         r.errors = list.errors;

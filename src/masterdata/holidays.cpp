@@ -115,6 +115,92 @@ Parsed fromCsv(const QStringList &header, const QList<CsvRow> &rows)
     return out;
 }
 
+Parsed fromCsvText(const QString &input)
+{
+    // The same reading as the tool's other CSV imports: quoted fields may hold
+    // commas, doubled quotes and line breaks; blank lines are skipped.
+    QString text = input;
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QList<CsvRow> records;
+    CsvRow current{1, {}};
+    QString field;
+    bool inQuotes = false, quoted = false;
+    int line = 1;
+    auto endField = [&] {
+        current.fields << (quoted ? field : field.trimmed());
+        field.clear();
+        quoted = false;
+    };
+    auto endRecord = [&] {
+        endField();
+        if (!(current.fields.size() == 1 && current.fields[0].isEmpty()))
+            records << current;
+        current = CsvRow{line, {}};
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (inQuotes) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                inQuotes = false;
+            } else {
+                line += c == QLatin1Char('\n');
+                field += c;
+            }
+        } else if (c == QLatin1Char('"') && field.trimmed().isEmpty()) {
+            inQuotes = quoted = true;
+            field.clear();
+        } else if (c == QLatin1Char(',')) {
+            endField();
+        } else if (c == QLatin1Char('\n')) {
+            ++line;
+            endRecord();
+        } else if (c != QLatin1Char('\r')) {
+            field += c;
+        }
+    }
+    if (inQuotes) {
+        Parsed bad;
+        bad.errors << QStringLiteral("line %1: a quoted field is not closed").arg(current.line);
+        return bad;
+    }
+    if (!field.isEmpty() || !current.fields.isEmpty())
+        endRecord();
+    if (records.isEmpty()) {
+        Parsed empty;
+        empty.errors << QStringLiteral("the holiday list is empty: a header row is needed");
+        return empty;
+    }
+    return fromCsv(records.first().fields, records.mid(1));
+}
+
+Parsed readFile(const QString &path)
+{
+    Parsed out;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        out.errors << QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return out;
+    }
+    if (file.size() > kMaxFileBytes) {
+        out.errors << QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(kMaxFileBytes);
+        return out;
+    }
+    const QByteArray data = file.readAll();
+    if (path.endsWith(QLatin1String(".ics"), Qt::CaseInsensitive) || data.trimmed().startsWith("BEGIN:VCALENDAR"))
+        return fromIcs(data);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(data);
+    if (decoder.hasError()) {
+        out.errors << QStringLiteral("%1 is not UTF-8 text").arg(path);
+        return out;
+    }
+    return fromCsvText(text);
+}
+
 Parsed fromIcs(const QByteArray &data)
 {
     Parsed out;

@@ -41,6 +41,11 @@ struct CsvRow {
 // Columns Date (yyyy/mm/dd, Jalali), Title and optional Tentative (0/1), in any
 // order, named by the header row.
 Parsed fromCsv(const QStringList &header, const QList<CsvRow> &rows);
+// A whole CSV text (header row first; RFC 4180 quoting, a BOM allowed).
+Parsed fromCsvText(const QString &text);
+// A holiday list file: iCalendar when it is named .ics or begins so, else
+// UTF-8 CSV. Files over kMaxFileBytes are refused.
+Parsed readFile(const QString &path);
 // All-day events (DTSTART as a date); an event over several days gives each of
 // its days. SUMMARY is the title, STATUS:TENTATIVE marks it tentative.
 Parsed fromIcs(const QByteArray &data);
