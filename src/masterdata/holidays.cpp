@@ -209,7 +209,7 @@ Parsed fromIcs(const QByteArray &data)
         return out;
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)utf8.decode(data);
+    const QString decoded = utf8.decode(data); // decode() converts only when it is read
     if (utf8.hasError()) {
         out.errors << QStringLiteral("the file is not UTF-8 text");
         return out;
