@@ -1,7 +1,6 @@
 // calendar: a standard-time year generated as the form does, and its holidays
 // imported from a holiday list (CSV or iCalendar).
 #include "commands.h"
-#include "progressline.h"
 #include "data/database.h"
 #include "masterdata/holidays.h"
 

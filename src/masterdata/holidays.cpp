@@ -361,9 +361,15 @@ ImportResult apply(int year, const QList<Entry> &entries, bool dryRun)
                                                               .arg(day->title, day->tentative ? QStringLiteral(", tentative")
                                                                                               : QString()))
                                 : QStringLiteral("working day %1:%2").arg(day->hour).arg(day->minute, 2, 10, QLatin1Char('0'));
+        // By the calendar day it was saved against, or by its date for a day
+        // that carries no calendar reference (an older program's rows).
         QSqlQuery used = Database::run(
-            QStringLiteral("select count(*) from TimeSheetMasters where StandardTimeDtId = :StandardTimeDtId"),
-            {{QStringLiteral("StandardTimeDtId"), day->id}});
+            QStringLiteral("select count(*) from TimeSheetMasters where StandardTimeDtId = :StandardTimeDtId or "
+                           "(StandardTimeDtId is null and [Year] = :Year and [Month] = :Month and ToDate = :ToDate)"),
+            {{QStringLiteral("StandardTimeDtId"), day->id},
+             {QStringLiteral("Year"), QString::number(e.year)},
+             {QStringLiteral("Month"), QString::number(e.month)},
+             {QStringLiteral("ToDate"), QString::number(e.day)}});
         c.recordedDays = used.next() ? used.value(0).toInt() : 0;
         if (c.recordedDays > 0)
             result.recorded << QStringLiteral("%1: %2 recorded days keep what was saved").arg(date).arg(c.recordedDays);

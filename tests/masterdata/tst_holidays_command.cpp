@@ -138,6 +138,9 @@ private slots:
                             QStringLiteral("ali")},
                            db);
         QVERIFY2(r.status == 0, qPrintable(r.err));
+        // A day an older program saved, without a calendar reference.
+        TsFixture::exec(QStringLiteral("insert into TimeSheetMasters (TimeSheetMsID, PersonalCode, [Year], [Month], ToDate, "
+                                       "StartHour) values (100, 'boss', '1403', '1', '14', 9)"));
         const QString savedDay = admin({QStringLiteral("days"), QStringLiteral("export")}, db).out;
 
         const QString list = writeFile(dir, QStringLiteral("h.csv"),
@@ -152,6 +155,8 @@ private slots:
                                 QStringLiteral(" (tentative): was working day 8:00")),
                  qPrintable(r.out));
         QVERIFY2(r.out.contains(QStringLiteral("recorded: 1403/10/15: 1 recorded days")), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("recorded: 1403/01/14: 1 recorded days")), qPrintable(r.out));
+        QVERIFY2(!r.out.contains(QStringLiteral("recorded: 1403/01/01")), qPrintable(r.out));
         QVERIFY2(r.out.contains(QStringLiteral("Would change 3 days")), qPrintable(r.out));
         QCOMPARE(holidays(1403), QStringList());
 
