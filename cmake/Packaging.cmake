@@ -13,6 +13,7 @@ install(TARGETS dorv dorv-admin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/reports/ DESTINATION ${CMAKE_INSTALL_DATADIR}/dorv OPTIONAL
         PATTERN ".*" EXCLUDE)
 
+install(FILES ${CMAKE_SOURCE_DIR}/holidays/fixed-holidays.csv DESTINATION ${CMAKE_INSTALL_DATADIR}/dorv/holidays)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/dorv.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/dorv.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
@@ -60,6 +61,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-sqlite, libqt6sql6-psql, fonts-noto-core, fonts-noto-ui-core, qt6-translations-l10n")
+    "libqt6sql6-sqlite, libqt6sql6-psql, libical3, fonts-noto-core, fonts-noto-ui-core, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "postgresql")
 include(CPack)

@@ -7,6 +7,7 @@ PACKAGES=(
   libsqlite3-dev
   postgresql
   libxlsxwriter-dev zlib1g-dev
+  libical-dev
   fonts-noto-core fonts-noto-ui-core qt6-translations-l10n
   xvfb xauth
   poppler-utils

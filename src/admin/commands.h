@@ -13,6 +13,10 @@ int runDateCommand(const QStringList &args);
 int runDaysCommand(const QStringList &args);
 int runReportCommand(const QStringList &args);
 int runMonthCommand(const QStringList &args);
+int runBackupCommand(const QStringList &args);
+int runCopyCommand(const QStringList &args);
+int runCheckCommand(const QStringList &args);
+int runCalendarCommand(const QStringList &args);
 
 // Shared by the commands that use the database: --database, else
 // DORV_DATABASE, else Dorv.db. Opens the shared connection (throws DbError).

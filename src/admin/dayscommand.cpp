@@ -2,6 +2,7 @@
 #include "commands.h"
 #include "csv.h"
 #include "common/atomicfile.h"
+#include "progressline.h"
 #include "data/database.h"
 #include "timesheet/dayimport.h"
 
@@ -61,8 +62,12 @@ int importDays(QCommandLineParser &parser, const QStringList &pos)
         rows << DayTableRow{records[i].line, records[i].fields};
 
     openDatabase(parser);
-    const DayImportResult r =
-        DayTable::importRows(records[0].fields, rows, asUser, parser.isSet(QStringLiteral("replace")));
+    DayImportResult r;
+    {
+        ProgressLine line(QStringLiteral("days import"));
+        r = DayTable::importRows(records[0].fields, rows, asUser, parser.isSet(QStringLiteral("replace")),
+                                 [&](qint64 done, qint64 total) { line.update(done, total); });
+    }
     QTextStream err(stderr);
     for (const QString &w : r.warnings)
         err << w << '\n';
@@ -92,7 +97,11 @@ int exportDays(QCommandLineParser &parser, const QStringList &pos)
             throw std::runtime_error(QStringLiteral("--%1 must be a positive number").arg(name).toStdString());
     }
     openDatabase(parser);
-    const QList<QStringList> rows = DayTable::exportRows(filter);
+    QList<QStringList> rows;
+    {
+        ProgressLine line(QStringLiteral("days export"));
+        rows = DayTable::exportRows(filter, [&](qint64 done, qint64 total) { line.update(done, total); });
+    }
     QString text = csvLine(DayTable::exportColumns());
     for (const QStringList &row : rows)
         text += csvLine(row);

@@ -21,6 +21,10 @@ const char *kUsage =
     "  days      import, export, delete timesheet days; list duplicate days\n"
     "  month     the office's month: status of every person, approve, reopen, history\n"
     "  report    a person's month as text, JSON, CSV or XLSX (report month --help)\n"
+    "  calendar  generate a standard-time year, import its holidays from CSV or iCalendar\n"
+    "  backup    a consistent copy of the store into a new SQLite file\n"
+    "  copy      copy every table into an empty store (a SQLite file or a PostgreSQL server)\n"
+    "  check     the store's integrity and the references between its tables\n"
     "\n"
     "The database is named by --database, else the DORV_DATABASE environment variable, else Dorv.db\n"
     "in the current directory: a SQLite file path or a postgresql://user@host:port/name URL (the password\n"
@@ -74,6 +78,14 @@ int main(int argc, char **argv)
             return runReportCommand(args);
         if (command == QLatin1String("month"))
             return runMonthCommand(args);
+        if (command == QLatin1String("calendar"))
+            return runCalendarCommand(args);
+        if (command == QLatin1String("backup"))
+            return runBackupCommand(args);
+        if (command == QLatin1String("copy"))
+            return runCopyCommand(args);
+        if (command == QLatin1String("check"))
+            return runCheckCommand(args);
     } catch (const DbError &e) {
         err << "error: " << e.message() << '\n';
         return 1;

@@ -216,10 +216,9 @@ void Database::close()
 
 namespace {
 // Opens the connection itself; no statement that could write is run.
-void openConnection(bool createIfMissing)
+void openConnection(bool createIfMissing, const StoreLocation &loc = state().location,
+                    const QString &name = Database::connectionName())
 {
-    const StoreLocation &loc = state().location;
-    const QString name = Database::connectionName();
     if (QSqlDatabase::contains(name))
         QSqlDatabase::removeDatabase(name);
 
@@ -383,6 +382,26 @@ QSqlQuery Database::run(const QString &statement, const QList<QPair<QString, QVa
         query.bindValue(QLatin1Char(':') + v.first, v.second);
     exec(query);
     return query;
+}
+
+QSqlDatabase Database::openAdditional(const QString &name, const StoreLocation &location, bool createIfMissing)
+{
+    if (name == kConnectionName)
+        throw DbError(QStringLiteral("The shared connection cannot be opened as an additional one."));
+    openConnection(createIfMissing, location, name);
+    return QSqlDatabase::database(name, false);
+}
+
+void Database::closeAdditional(const QString &name)
+{
+    if (!QSqlDatabase::contains(name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 bool Database::inTransaction() { return state().inTransaction; }

@@ -116,6 +116,14 @@ public:
 
     static QString connectionName();
 
+    // A second connection under its own name, with the same settings as the
+    // shared one (busy timeout, password), for work that reads one store while
+    // writing another. No schema check is made and nothing is written; the
+    // caller closes it with closeAdditional. Throws DbError.
+    static QSqlDatabase openAdditional(const QString &name, const StoreLocation &location,
+                                       bool createIfMissing = false);
+    static void closeAdditional(const QString &name);
+
     // The DbError for a driver error: a write refused because the store is
     // read-only, or that waited out the busy timeout behind another writer,
     // gets a Persian text the users can act on; a unique violation is marked so

@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <algorithm>
 #include <functional>
@@ -38,7 +39,10 @@ QList<Table> buildTables()
           integer("StandardMinuteNimeTaetil"), integer("DayOfNimeTaeetil"), boolean("TbIsComplted")}},
         {QStringLiteral("TbStandardTimeDt"),
          {key("StandardTimeDtId"), integer("StandardIdMs"), integer("Month"), integer("Day"),
-          integer("StandardHour"), integer("StandardMinute"), boolean("IsHoliday")}},
+          integer("StandardHour"), integer("StandardMinute"), boolean("IsHoliday"),
+          // The holiday's name as the office's holiday list gives it, and whether
+          // its date is still to be confirmed (lunar holidays are announced late).
+          text("HolidayTitle", 255), boolean("IsTentative")}},
         {QStringLiteral("TimeSheetMasters"),
          {key("TimeSheetMsID"), text("PersonalCode", 20), text("Year", 4), text("Month", 2), text("ToDate", 2),
           integer("StartHour"), integer("StartMinute"), integer("EndHour"), integer("EndMinute"),
@@ -283,6 +287,18 @@ QList<Step> steps()
             execRaw(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_TimeSheetMasters_Month ON TimeSheetMasters "
                                    "(Year, Month)"));
         },
+        // 7: calendar days carry the holiday's title and a tentative mark. A store
+        // made by step 1 of this program already has them.
+        [](Dialect d) {
+            QSqlQuery probe(Database::connection());
+            if (!probe.exec(QStringLiteral("SELECT * FROM TbStandardTimeDt WHERE 1 = 0")))
+                throw Database::error(probe.lastError());
+            const QSqlRecord existing = probe.record();
+            probe.finish();
+            for (const Column &c : table(QStringLiteral("TbStandardTimeDt")).columns)
+                if (!existing.contains(c.name))
+                    execRaw(QStringLiteral("ALTER TABLE TbStandardTimeDt ADD COLUMN %1 %2").arg(c.name, columnSql(c, d)));
+        },
     };
 }
 
@@ -397,6 +413,8 @@ const Table &table(const QString &name)
 int currentVersion() { return int(steps().size()); }
 
 QStringList duplicateDays() { return listDuplicateDays(); }
+
+QString versionTableName() { return kVersionTable; }
 
 QString columnSql(const Column &c, Dialect d)
 {

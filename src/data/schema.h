@@ -28,6 +28,9 @@ const Table &table(const QString &name);
 // The schema version this program writes.
 int currentVersion();
 
+// The table whose one row holds a store's schema version.
+QString versionTableName();
+
 // Run on every open; writes nothing unless an upgrade is due. Refuses, with a
 // message that names the store, a store that is not this system's database (no
 // version row: empty, another program's, or an older program's tables not yet

@@ -9,6 +9,13 @@ void DayListModel::setMonth(const MonthResult *month)
     endResetModel();
 }
 
+void DayListModel::setHolidayTitles(const QHash<QString, QString> &titles)
+{
+    beginResetModel();
+    m_titles = titles;
+    endResetModel();
+}
+
 const DayRow *DayListModel::day(int row) const
 {
     if (!m_month || row < 0 || row >= m_month->days.size())
@@ -45,12 +52,16 @@ QVariant DayListModel::data(const QModelIndex &index, int role) const
     if (role == Qt::CheckStateRole && flag)
         return d->value(name).toBool() ? Qt::Checked : Qt::Unchecked;
     if (role == Qt::DisplayRole && !flag) {
-        if (name == QLatin1String("tar_date"))
-            return d->tar_date;
+        if (name == QLatin1String("tar_date")) {
+            const QString title = m_titles.value(d->tar_date);
+            return title.isEmpty() ? d->tar_date : d->tar_date + QStringLiteral("  ") + title;
+        }
         if (name == QLatin1String("UserName"))
             return d->UserName;
         return d->value(name);
     }
+    if (role == Qt::ToolTipRole && name == QLatin1String("tar_date") && m_titles.contains(d->tar_date))
+        return m_titles.value(d->tar_date);
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
     return {};

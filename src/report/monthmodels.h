@@ -6,6 +6,7 @@
 #include "report/monthquery.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 
 class DayListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -13,6 +14,8 @@ public:
     explicit DayListModel(QObject *parent = nullptr);
     void setMonth(const MonthResult *month); // not owned; null for none
     const DayRow *day(int row) const;
+    // Holiday titles by tar_date, shown beside the date of a day that falls on one.
+    void setHolidayTitles(const QHash<QString, QString> &titles);
     // The column of a field name (MonthQuery::dayGridColumns), -1 when not shown.
     int column(const QString &name) const;
 
@@ -24,6 +27,7 @@ public:
 
 private:
     const MonthResult *m_month = nullptr;
+    QHash<QString, QString> m_titles;
 };
 
 class AllocationModel : public QAbstractTableModel {

@@ -234,7 +234,7 @@ QStringList DayTable::importColumns()
 QStringList DayTable::exportColumns() { return importColumns() + exportOnlyColumns(); }
 
 DayImportResult DayTable::importRows(const QStringList &header, const QList<DayTableRow> &rows, const QString &asUser,
-                                     bool replace)
+                                     bool replace, const Progress &progress)
 {
     DayImportResult result;
     // The header: known columns, each once, the two required ones present.
@@ -266,7 +266,10 @@ DayImportResult DayTable::importRows(const QStringList &header, const QList<DayT
     // Before any read of the transaction: on SQLite a read snapshot could not
     // be turned into a write later while another process writes.
     TimesheetStore::lockDaysForWrite();
+    qint64 done = 0;
     for (const DayTableRow &row : rows) {
+        if (progress)
+            progress(done++, rows.size());
         bool blank = true;
         for (const QString &f : row.fields)
             blank = blank && trimControl(f).isEmpty();
@@ -320,7 +323,7 @@ DayImportResult DayTable::importRows(const QStringList &header, const QList<DayT
     return result;
 }
 
-QList<QStringList> DayTable::exportRows(const DayExportFilter &filter)
+QList<QStringList> DayTable::exportRows(const DayExportFilter &filter, const Progress &progress)
 {
     QString statement = QStringLiteral("select TimeSheetMsID from TimeSheetMasters where 1 = 1");
     QList<QPair<QString, QVariant>> values;
@@ -345,7 +348,10 @@ QList<QStringList> DayTable::exportRows(const DayExportFilter &filter)
     }
     const QStringList columns = exportColumns();
     QList<QStringList> out;
+    qint64 done = 0;
     for (int id : std::as_const(ids)) {
+        if (progress)
+            progress(done++, ids.size());
         const std::optional<StoredDay> s = TimesheetStore::readDay(id);
         if (!s)
             continue;

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 struct DayTableRow {
     int line = 0; // line number in the file, for messages
@@ -38,11 +39,13 @@ QStringList exportColumns();
 // is refused. `replace`: a day already stored for the person and date is
 // rewritten under its identifier instead of being refused. Throws
 // DbError only when the store cannot be reached; refusals are in the result.
+// `progress` (optional) hears rows done and the total now and then.
+using Progress = std::function<void(qint64 done, qint64 total)>;
 DayImportResult importRows(const QStringList &header, const QList<DayTableRow> &rows, const QString &asUser,
-                           bool replace);
+                           bool replace, const Progress &progress = {});
 
 // The stored days in identifier order as rows of exportColumns(), a text cell
 // that starts like a spreadsheet formula guarded by an apostrophe (importRows
 // takes it off again).
-QList<QStringList> exportRows(const DayExportFilter &filter);
+QList<QStringList> exportRows(const DayExportFilter &filter, const Progress &progress = {});
 }

@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QToolTip>
 
 const std::array<QString, 7> CalendarHeadings = {
     QStringLiteral("شنبه"),    QStringLiteral("يك شنبه"),  QStringLiteral("دوشنبه"), QStringLiteral("سه شنبه"),
@@ -21,6 +22,8 @@ namespace {
 enum Part { YearPart, MonthPart, DayPart };
 constexpr int gridSize = 7;
 const QColor holidayColor(255, 0, 0);
+// A holiday whose date is still to be confirmed.
+const QColor tentativeColor(230, 120, 0);
 const QColor markedColor(255, 0, 255); // fuchsia
 const QColor gridLineColor(192, 192, 192);
 } // namespace
@@ -250,10 +253,62 @@ bool TFCalendar::IsHoliday(int year, int month, int day) const
     try {
         if (JalaliDayOfWeek(quint16(year), quint16(month), quint16(day)) == 6)
             return true;
-        return m_holidays.contains(FormatJalaliDate(quint16(year), quint16(month), quint16(day)));
+        const QString key = FormatJalaliDate(quint16(year), quint16(month), quint16(day));
+        return m_holidays.contains(key) || marksOf(year).contains(key);
     } catch (const std::exception &) {
         return false;
     }
+}
+
+void TFCalendar::setHolidayMarks(HolidayMarks source)
+{
+    m_markSource = std::move(source);
+    m_marksYear = -1;
+    update();
+}
+
+const QHash<QString, TFCalendar::HolidayMark> &TFCalendar::marksOf(int year) const
+{
+    if (year != m_marksYear) {
+        m_marksYear = year;
+        m_marks.clear();
+        if (m_markSource) {
+            try {
+                m_marks = m_markSource(year);
+            } catch (const std::exception &) {
+                // no titles rather than no calendar
+            }
+        }
+    }
+    return m_marks;
+}
+
+QString TFCalendar::HolidayTitle(int year, int month, int day) const
+{
+    const auto &marks = marksOf(year);
+    const auto at = marks.constFind(FormatJalaliDate(quint16(year), quint16(month), quint16(day)));
+    if (at == marks.cend())
+        return {};
+    return at->tentative ? at->title + QStringLiteral(" (موقت)") : at->title;
+}
+
+bool TFCalendar::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QPoint cell = cellAt(help->pos());
+        const QString text = cell.y() > 0 ? CellText(cell.x(), cell.y()) : QString();
+        const TJalaliDate shown = held();
+        const QString title = text.isEmpty() ? QString() : HolidayTitle(shown.Year, shown.Month, text.toInt());
+        if (title.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), title, this, cellRect(cell.x(), cell.y()));
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 bool TFCalendar::IsMarkedDate(int year, int month, int day)
@@ -373,8 +428,11 @@ void TFCalendar::DrawCell(QPainter &painter, int col, int row, const QRect &rect
     if (row > 0 && !text.isEmpty()) {
         const TJalaliDate shown = held();
         const int d = text.toInt();
-        if (IsHoliday(shown.Year, shown.Month, d))
-            painter.setPen(holidayColor);
+        if (IsHoliday(shown.Year, shown.Month, d)) {
+            const auto &marks = marksOf(shown.Year);
+            const auto mark = marks.constFind(FormatJalaliDate(shown.Year, shown.Month, quint16(d)));
+            painter.setPen(mark != marks.cend() && mark->tentative ? tentativeColor : holidayColor);
+        }
         if (IsMarkedDate(shown.Year, shown.Month, d)) // fuchsia wins over red
             painter.setPen(markedColor);
     }

@@ -11,7 +11,9 @@
 #include <QDate>
 #include <QStringList>
 #include <QWidget>
+#include <QHash>
 #include <array>
+#include <functional>
 #include <stdexcept>
 
 class QSqlQuery;
@@ -105,8 +107,20 @@ public:
     int row() const { return m_row; }
     bool isUpdating() const { return m_updating; }
 
-    // A Friday or a listed holiday; an invalid date is no holiday.
+    // A Friday, a listed holiday or a titled one; an invalid date is no holiday.
     bool IsHoliday(int year, int month, int day) const;
+
+    // Titled holidays of a year by date (FormatJalaliDate keys): the title and
+    // whether it is tentative. Asked once per shown year; a source that fails
+    // gives no titles.
+    struct HolidayMark {
+        QString title;
+        bool tentative = false;
+    };
+    using HolidayMarks = std::function<QHash<QString, HolidayMark>(int year)>;
+    void setHolidayMarks(HolidayMarks source);
+    // The tooltip of a day: its holiday title ("(موقت)" after a tentative one), else empty.
+    QString HolidayTitle(int year, int month, int day) const;
     // The first call ever remembers the date held then; true for that date.
     bool IsMarkedDate(int year, int month, int day);
 
@@ -140,6 +154,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void assignPart(int part, int value);
@@ -166,4 +181,8 @@ private:
     TJalaliDate m_marked;
     int m_gridLineWidth = 1;
     QColor m_color;
+    const QHash<QString, HolidayMark> &marksOf(int year) const;
+    HolidayMarks m_markSource;
+    mutable int m_marksYear = -1;
+    mutable QHash<QString, HolidayMark> m_marks;
 };

@@ -1,6 +1,8 @@
 #include "fdate.h"
 #include "calendar/clock.h"
 #include "fcalendar.h"
+#include "data/database.h"
+#include "masterdata/holidays.h"
 #include "common/ui/application.h"
 #include "common/ui/showformmodal.h"
 
@@ -108,6 +110,16 @@ TFDate::TFDate(QWidget *parent) : QDialog(parent)
     calendarFont.setPointSize(boldFont(QStringLiteral("Tahoma")).pointSize());
     FCalendar1->setFont(calendarFont);
     FCalendar1->setHolyStoreMode(hsDataSet); // with no dataset: only Fridays are red
+    // The office's titled holidays, when a store is in use.
+    FCalendar1->setHolidayMarks([](int year) {
+        QHash<QString, TFCalendar::HolidayMark> out;
+        if (!Database::isConfigured())
+            return out;
+        const QHash<QString, Holidays::Mark> marks = Holidays::marks(year);
+        for (auto it = marks.cbegin(); it != marks.cend(); ++it)
+            out.insert(it.key(), {it->title, it->tentative});
+        return out;
+    });
     FCalendar1->setStartOfWeek(0);
     FCalendar1->setUseCurrentDate(false);
     layout->addWidget(FCalendar1);

@@ -1,10 +1,13 @@
 #include "tfrmstandardtime.h"
 
+#include "calendar/conversion.h"
 #include "data/database.h"
 #include "dbnavigator.h"
+#include "masterdata/holidays.h"
 #include "masterdata/masterdatastore.h"
 #include "masterdata/recordset.h"
 #include "masterdata/standarddays.h"
+#include "report/ui/preview.h"
 #include "recordview.h"
 #include "common/ui/messages.h"
 #include "common/ui/webbutton.h"
@@ -34,6 +37,13 @@ const QString kDayExists = QStringLiteral("اين روز در اين سال تع
 const QString kDeleteYear = QStringLiteral("اين سال و روزهاي آن حذف شود؟");
 const QString kDeleteDay = QStringLiteral("اين روز حذف شود؟");
 const QString kYearInUse = QStringLiteral("اين سال در %1 روز تايم شيت به کار رفته است و حذف نمي شود");
+const QString kDisagrees = QStringLiteral("در تقويم، اولين روز سال %1 %2 است و سال %3 است؛ سربرگ با اين "
+                                          "همخواني ندارد و روزهاي هفته و تعطيلات جمعه جابجا مي شوند. ذخيره شود؟");
+const QString kOfferFixed = QStringLiteral("تعطيلات رسمي ثابت سال (نوروز، 12 و 13 فروردين، 14 و 15 خرداد، 22 بهمن، "
+                                          "29 اسفند) با عنوانشان علامت زده شود؟");
+const QString kConfirmImport = QStringLiteral("%1 روز تعطيل مي شود:\n%2\nثبت شود؟");
+const QString kRecordedDays = QStringLiteral("روزهاي ثبت شده در اين تاريخ ها همان گونه که ذخيره شده اند مي مانند:\n%1");
+const QString kNothingToImport = QStringLiteral("همه روزهاي اين فهرست پيش از اين تعطيل بوده اند");
 const QString kDayInUse = QStringLiteral("اين روز در %1 روز تايم شيت به کار رفته است و حذف نمي شود");
 
 const QString kKey = QStringLiteral("StandardIdMs");
@@ -86,7 +96,11 @@ public:
         setLabel(kHour, QStringLiteral("ساعت استاندارد"));
         setLabel(kMinute, QStringLiteral("دقيقه استاندارد"));
         setLabel(kHoliday, QStringLiteral("تعطيل"));
+        // Set by a holiday import; shown, not typed here.
+        setLabel(QStringLiteral("HolidayTitle"), QStringLiteral("عنوان تعطيل"));
+        setLabel(QStringLiteral("IsTentative"), QStringLiteral("موقت"));
         setCheckField(kHoliday);
+        setCheckField(QStringLiteral("IsTentative"));
         setEditableFields({kHour, kMinute, kHoliday});
     }
 
@@ -255,6 +269,23 @@ TfrmStandardTime::TfrmStandardTime(QWidget *parent) : QDialog(parent)
     for (QLineEdit *minutes : {DBEdit4, DBEdit6})
         minutes->setValidator(new QIntValidator(0, 59, minutes));
     bindEdit(DBEdit1, kYear);
+    // A typed year brings the table calendar's first weekday and leap flag;
+    // the administrator may still change both before saving.
+    connect(DBEdit1, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (text.size() != 4 || !m_headers->isEditing() || !m_headers->value(kYear).isValid())
+            return;
+        const int year = m_headers->value(kYear).toInt();
+        if (year < 1000)
+            return;
+        try {
+            m_headers->setValue(kFirstDay, Holidays::proposedFirstWeekday(year));
+            m_headers->setValue(kLeap, Holidays::proposedLeapYear(year));
+        } catch (const EConvertError &) {
+            return; // outside the table calendar: nothing to propose
+        }
+        showHeaderValues();
+        showWeekdayLists();
+    });
     bindEdit(dbFirstDay, kFirstDay);
     bindEdit(DBEdit3, kHour);
     bindEdit(DBEdit4, kMinute);
@@ -282,6 +313,12 @@ TfrmStandardTime::TfrmStandardTime(QWidget *parent) : QDialog(parent)
     connect(btCreateNew, &QAbstractButton::clicked, acCreateDetail, &QAction::trigger);
     connect(acCreateDetail, &QAction::changed, btCreateNew, [this] { btCreateNew->setEnabled(acCreateDetail->isEnabled()); });
 
+    btImportHolidays = new TWSpeedButton(QStringLiteral("ورود تعطيلات از فايل"), this);
+    btImportHolidays->useFormLook();
+    btImportHolidays->setObjectName(QStringLiteral("btImportHolidays"));
+    btImportHolidays->setMinimumSize(150, 25);
+    connect(btImportHolidays, &QAbstractButton::clicked, this, &TfrmStandardTime::acImportHolidaysExecute);
+
     auto label = [this](const QString &text, QWidget *buddy) {
         auto *l = new QLabel(text, this);
         l->setBuddy(buddy);
@@ -308,6 +345,7 @@ TfrmStandardTime::TfrmStandardTime(QWidget *parent) : QDialog(parent)
     auto *headerBar = new QHBoxLayout;
     headerBar->addWidget(DBNavigator2, 1);
     headerBar->addWidget(btCreateNew);
+    headerBar->addWidget(btImportHolidays);
 
     // ---- day area
     dbgDetail = new QTableView(this);
@@ -459,6 +497,17 @@ bool TfrmStandardTime::dsQryStandardTimMsUpdateData(QVariantMap &header, bool in
         return false;
     }
     try {
+        const int proposedFirst = Holidays::proposedFirstWeekday(year.toInt());
+        const bool proposedLeap = Holidays::proposedLeapYear(year.toInt());
+        if ((first != proposedFirst || header.value(kLeap).toBool() != proposedLeap) &&
+            !Messages::askYesNo(kDisagrees.arg(year.toString(), kWeekdays.at(proposedFirst - 1),
+                                               proposedLeap ? QStringLiteral("کبيسه") : QStringLiteral("عادي")),
+                                Messages::Default::No))
+            return false;
+    } catch (const EConvertError &) {
+        // a year outside the table calendar: nothing to compare with
+    }
+    try {
         const int key = header.value(kKey).toInt();
         // One header per year: the timesheet finds a day by year, month and day.
         QVariantMap written = header;
@@ -557,8 +606,64 @@ void TfrmStandardTime::acCreateDetailExecute()
             Messages::showMessage(error);
             return;
         }
-        if (!MasterDataStore::createStandardDays(key, header))
+        if (!MasterDataStore::createStandardDays(key, header)) {
             Messages::showMessage(kHasDays);
+        } else if (Messages::askYesNo(kOfferFixed)) {
+            const Holidays::Parsed fixed = Holidays::fromCsvText(Holidays::fixedHolidaysCsv());
+            const Holidays::ImportResult r =
+                Holidays::apply(m_headers->value(kYear).toInt(), fixed.entries, false);
+            if (!r.ok())
+                Messages::showMessage(r.errors.join(QLatin1Char('\n')));
+        }
+    } catch (const DbError &e) {
+        Messages::showError(e.message());
+    }
+    loadDays();
+}
+
+void TfrmStandardTime::acImportHolidaysExecute()
+{
+    if (!m_days->checkBrowseMode() || !m_headers->checkBrowseMode() || m_headers->isEmpty() ||
+        currentHeaderKey() == 0) {
+        Messages::showMessage(kSaveHeaderFirst);
+        return;
+    }
+    const QString file = ReportPrinting::askOpenFileName(this, QStringLiteral("فهرست تعطيلات"),
+                                         QStringLiteral("CSV / iCalendar (*.csv *.ics);;All files (*)"));
+    if (file.isEmpty())
+        return;
+    const int year = m_headers->value(kYear).toInt();
+    try {
+        const Holidays::Parsed list = Holidays::readFile(file);
+        if (!list.errors.isEmpty()) {
+            Messages::showMessage(list.errors.join(QLatin1Char('\n')));
+            return;
+        }
+        // First what would change, then the same import written after a Yes.
+        const Holidays::ImportResult preview = Holidays::apply(year, list.entries, true);
+        if (!preview.ok()) {
+            Messages::showMessage(preview.errors.join(QLatin1Char('\n')));
+            return;
+        }
+        if (preview.changes.isEmpty()) {
+            Messages::showMessage(kNothingToImport);
+            return;
+        }
+        QStringList lines;
+        for (const Holidays::Change &c : preview.changes)
+            lines << QStringLiteral("%1/%2 %3")
+                         .arg(c.entry.month, 2, 10, QLatin1Char('0'))
+                         .arg(c.entry.day, 2, 10, QLatin1Char('0'))
+                         .arg(Holidays::markText({c.entry.title, c.entry.tentative}));
+        if (!Messages::askYesNo(kConfirmImport.arg(preview.changes.size()).arg(lines.join(QLatin1Char('\n')))))
+            return;
+        const Holidays::ImportResult done = Holidays::apply(year, list.entries, false);
+        if (!done.ok()) {
+            Messages::showMessage(done.errors.join(QLatin1Char('\n')));
+            return;
+        }
+        if (!done.recorded.isEmpty())
+            Messages::showMessage(kRecordedDays.arg(done.recorded.join(QLatin1Char('\n'))));
     } catch (const DbError &e) {
         Messages::showError(e.message());
     }

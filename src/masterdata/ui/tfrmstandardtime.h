@@ -26,6 +26,7 @@ public:
     void cbFirstYearOFDayChange();   // the user chose a first weekday
     void cbninetaeetilChange();      // the user chose a half-holiday weekday
     void acCreateDetailExecute();    // generate the current header's days
+    void acImportHolidaysExecute();  // mark the holidays of a holiday list in the current year
 
     RecordSet *TbStandardMs() const { return m_headers; }
     RecordSet *tblDt() const;
@@ -58,6 +59,7 @@ private:
     QLineEdit *DBEdit6;
     DbNavigator *DBNavigator2;
     TWSpeedButton *btCreateNew;
+    TWSpeedButton *btImportHolidays;
     QAction *acCreateDetail;
     QTableView *dbgDetail;
     DbNavigator *DBNavigator1;

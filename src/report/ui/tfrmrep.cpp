@@ -5,12 +5,14 @@
 #include "common/persiantext.h"
 #include "common/ui/application.h"
 #include "dialogs/ui/searchindataset.h"
+#include "masterdata/holidays.h"
 #include "report/monthmodels.h"
 #include "report/monthclose.h"
 #include "report/reportstore.h"
 #include "shell/loginstore.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -193,6 +195,17 @@ void Tfrmrep::acdofilterExecute()
     m_allocations->setDay(nullptr);
     m_result = std::move(result);
     m_filtered = true;
+    // The titles of the holidays the shown days fall on.
+    QHash<QString, QString> titles;
+    QSet<int> years;
+    for (const DayRow &d : std::as_const(m_result.days))
+        years.insert(d.tar_date.left(4).toInt());
+    for (int y : std::as_const(years)) {
+        const QHash<QString, Holidays::Mark> marks = Holidays::marks(y);
+        for (auto it = marks.cbegin(); it != marks.cend(); ++it)
+            titles.insert(it.key(), Holidays::markText(*it));
+    }
+    m_days->setHolidayTitles(titles);
     m_days->setMonth(&m_result);
     sizeColumns();
     moveTo(0);

@@ -3,7 +3,9 @@
 // button's enabling and its refusals, the day grid with month names, and days
 // added by hand.
 #include "../mdfixtures.h"
+#include "masterdata/holidays.h"
 #include "masterdata/masterdatastore.h"
+#include "report/ui/preview.h"
 #include "masterdata/recordset.h"
 #include "masterdata/ui/dbnavigator.h"
 #include "masterdata/ui/tfrmstandardtime.h"
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace MdFixture;
@@ -23,6 +26,8 @@ using namespace MdFixture;
 namespace {
 const QString kOnceOnly = QStringLiteral("براي اين سال ساعت استاندارد تعريف شده است");
 const QString kHasDays = QStringLiteral("براي اين سال روزهاي استاندارد تعريف شده است");
+const QString kOfferFixed = QStringLiteral("تعطيلات رسمي ثابت سال (نوروز، 12 و 13 فروردين، 14 و 15 خرداد، 22 بهمن، "
+                                          "29 اسفند) با عنوانشان علامت زده شود؟");
 const QString kBadTime = QStringLiteral("ساعت استاندارد بايد بين 0 تا 24 و دقيقه آن بين 0 تا 59 باشد");
 
 template <class T>
@@ -67,11 +72,14 @@ int savedHeader(int year, int first, bool leap = false)
 int headerCount() { return TestDb::scalar(QStringLiteral("select count(*) from TbStandardTimeMs")).toInt(); }
 
 // Fills the boxes of a new header the way a user does and saves it.
+// Choosing the weekday starts a header when there is none; the typed year
+// then brings the calendar's proposals, which the choices after it replace.
 void enterHeader(TfrmStandardTime &form, int year, int firstIndex, bool leap)
 {
     choose(child<QComboBox>(form, "cbFirstYearOFDay"), firstIndex);
     type(child<QLineEdit>(form, "DBEdit1"), QString::number(year));
-    if (leap)
+    choose(child<QComboBox>(form, "cbFirstYearOFDay"), firstIndex);
+    if (child<QCheckBox>(form, "DBCheckBox1")->isChecked() != leap)
         QTest::mouseClick(child<QCheckBox>(form, "DBCheckBox1"), Qt::LeftButton);
     type(child<QLineEdit>(form, "DBEdit3"), QStringLiteral("7"));
     type(child<QLineEdit>(form, "DBEdit4"), QStringLiteral("30"));
@@ -108,7 +116,8 @@ private slots:
             if (!grid->isColumnHidden(c))
                 headers << grid->model()->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(headers, (QStringList{QStringLiteral("ماه"), QStringLiteral("روز"), QStringLiteral("ساعت استاندارد"),
-                                       QStringLiteral("دقيقه استاندارد"), QStringLiteral("تعطيل")}));
+                                       QStringLiteral("دقيقه استاندارد"), QStringLiteral("تعطيل"),
+                                       QStringLiteral("عنوان تعطيل"), QStringLiteral("موقت")}));
         const int month = form.tblDt()->fieldIndex(QStringLiteral("Month"));
         QCOMPARE(grid->model()->index(0, month).data().toString(), QStringLiteral("فروردين"));
         QCOMPARE(grid->model()->index(365, month).data().toString(), QStringLiteral("اسفند"));
@@ -146,8 +155,16 @@ private slots:
 
         auto *create = child<TWSpeedButton>(form, "btCreateNew");
         QVERIFY(create->isEnabled());
+        script.answers = {true}; // the fixed holidays too
         QTest::mouseClick(create, Qt::LeftButton);
         QCOMPARE(dayCount(key), 366);
+        QCOMPARE(script.texts(), QStringList{kOfferFixed});
+        script.clear();
+        QCOMPARE(TestDb::scalar(QStringLiteral("select count(*) from TbStandardTimeDt where StandardIdMs = :Id and "
+                                               "HolidayTitle is not null and StandardHour = 0"),
+                                {{QStringLiteral("Id"), key}})
+                     .toInt(),
+                 10);
         QCOMPARE(child<QTableView>(form, "dbgDetail")->model()->rowCount(), 366);
         // Friday first: a holiday with 0:0; Thursdays get the half-holiday time.
         QSqlQuery d = Database::run(QStringLiteral("select [Month], [Day], StandardHour, StandardMinute, IsHoliday "
@@ -156,7 +173,8 @@ private slots:
                                     {{QStringLiteral("Id"), key}});
         QVERIFY(d.next());
         QVERIFY(d.value(4).toBool() && d.value(2).toInt() == 0);
-        QVERIFY(d.next());
+        for (int day = 2; day <= 5; ++day) // past Nowruz
+            QVERIFY(d.next());
         QCOMPARE(d.value(2).toInt(), 7);
         QCOMPARE(d.value(3).toInt(), 30);
 
@@ -207,8 +225,6 @@ private slots:
             QTest::addRow("%s no year", s) << store << QString() << true << QStringLiteral("سال را درست وارد کنيد");
             QTest::addRow("%s short year", s) << store << QStringLiteral("99") << true
                                               << QStringLiteral("سال را درست وارد کنيد");
-            QTest::addRow("%s no first weekday", s) << store << QStringLiteral("1404") << false
-                                                     << QStringLiteral("اولين روز سال را انتخاب کنيد");
             QTest::addRow("%s year taken", s) << store << QStringLiteral("1402") << true << kOnceOnly;
         }
     }
@@ -239,6 +255,110 @@ private slots:
         QVERIFY(!child<TWSpeedButton>(form, "btCreateNew")->isEnabled());
     }
 
+    void calendarProposesYearFacts_data()
+    {
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("firstIndex"); // Saturday 0 .. Friday 6
+        QTest::addColumn<bool>("leap");
+        const QList<int> stores = TestDb::postgresAvailable() ? QList<int>{int(Dialect::SQLite), int(Dialect::PostgreSQL)}
+                                                             : QList<int>{int(Dialect::SQLite)};
+        for (int store : stores) {
+            const char *s = store == int(Dialect::SQLite) ? "sqlite" : "postgresql";
+            QTest::addRow("%s 1403", s) << store << 1403 << 4 << true;
+            QTest::addRow("%s 1404", s) << store << 1404 << 6 << false;
+            QTest::addRow("%s 1408", s) << store << 1408 << 3 << true;
+        }
+    }
+
+    // A typed year shows the table calendar's first weekday and leap flag (no
+    // first weekday to choose any more); a header that disagrees is saved only
+    // after a question whose default keeps it unsaved.
+    void calendarProposesYearFacts()
+    {
+        QFETCH(int, dialect);
+        QFETCH(int, year);
+        QFETCH(int, firstIndex);
+        QFETCH(bool, leap);
+        TestDb db{Dialect(dialect)};
+        Messages::Script script;
+        TfrmStandardTime form;
+        form.show();
+        press(form, "DBNavigator2", DbNavigator::Insert);
+        type(child<QLineEdit>(form, "DBEdit1"), QString::number(year));
+        QCOMPARE(child<QComboBox>(form, "cbFirstYearOFDay")->currentIndex(), firstIndex);
+        QCOMPARE(child<QCheckBox>(form, "DBCheckBox1")->isChecked(), leap);
+
+        QTest::mouseClick(child<QCheckBox>(form, "DBCheckBox1"), Qt::LeftButton);
+        type(child<QLineEdit>(form, "DBEdit3"), QStringLiteral("8"));
+        press(form, "DBNavigator2", DbNavigator::Post);
+        QCOMPARE(script.shown.size(), 1);
+        QCOMPARE(script.shown[0].kind, Messages::Shown::Question);
+        QCOMPARE(script.shown[0].defaultButton, Messages::Default::No);
+        QVERIFY2(script.shown[0].text.contains(QString::number(year)), qPrintable(script.shown[0].text));
+        QCOMPARE(form.TbStandardMs()->state(), RecordSet::Insert);
+        QCOMPARE(headerCount(), 0);
+
+        script.answers = {true};
+        press(form, "DBNavigator2", DbNavigator::Post);
+        QCOMPARE(headerCount(), 1);
+        QCOMPARE(TestDb::scalar(QStringLiteral("select YearIsKabise from TbStandardTimeMs")).toBool(), !leap);
+        QCOMPARE(TestDb::scalar(QStringLiteral("select FirstDayOfYear from TbStandardTimeMs")).toInt(), firstIndex + 1);
+    }
+
+    void holidaysImportedFromForm_data() { TestDb::addStoreRows(); }
+
+    // The form's import: a refused line is shown and nothing is written; a good
+    // list is shown first and written after Yes, its titles in the day grid.
+    void holidaysImportedFromForm()
+    {
+        TestDb db(TestDb::currentDialect());
+        Holidays::GenerateOptions year;
+        year.year = 1403;
+        Holidays::generateYear(year);
+        QTemporaryDir dir;
+        auto write = [&](const char *name, const QString &text) {
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0)
+                qFatal("cannot write %s", name);
+            return f.fileName();
+        };
+        const QString bad = write("bad.csv", QStringLiteral("Date,Title\n1403/01/14,a\n1404/01/01,b\n"));
+        const QString good = write("good.csv", QStringLiteral("Date,Title,Tentative\n1403/01/14,روز ويژه,0\n"
+                                                              "1403/01/15,عيد فطر,1\n"));
+        QString offered;
+        ReportPrinting::setFileNamePrompt([&](QWidget *, const QString &, const QString &, const QString &) {
+            return offered;
+        });
+        Messages::Script script;
+        TfrmStandardTime form;
+        form.show();
+        auto *import = child<TWSpeedButton>(form, "btImportHolidays");
+
+        offered = bad;
+        QTest::mouseClick(import, Qt::LeftButton);
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("line 3: 1404/01/01 is outside the year 1403")});
+        script.clear();
+
+        offered = good;
+        QTest::mouseClick(import, Qt::LeftButton); // the question answered No
+        QCOMPARE(script.shown.size(), 1);
+        QVERIFY2(script.shown[0].text.contains(QStringLiteral("01/15 عيد فطر (موقت)")), qPrintable(script.shown[0].text));
+        QCOMPARE(TestDb::scalar(QStringLiteral("select count(*) from TbStandardTimeDt where HolidayTitle is not null"))
+                     .toInt(),
+                 0);
+        script.clear();
+        script.answers = {true};
+        QTest::mouseClick(import, Qt::LeftButton);
+        ReportPrinting::setFileNamePrompt({});
+        auto *grid = child<QTableView>(form, "dbgDetail");
+        const int title = form.tblDt()->fieldIndex(QStringLiteral("HolidayTitle"));
+        const int tentative = form.tblDt()->fieldIndex(QStringLiteral("IsTentative"));
+        QCOMPARE(grid->model()->index(14, title).data().toString(), QStringLiteral("عيد فطر"));
+        QCOMPARE(grid->model()->index(14, tentative).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(grid->model()->index(13, title).data().toString(), QStringLiteral("روز ويژه"));
+    }
+
     void generationEnabledByFirstSaveOfThisOpening_data() { TestDb::addStoreRows(); }
     void generationEnabledByFirstSaveOfThisOpening()
     {
@@ -263,7 +383,12 @@ private slots:
         const int later = TestDb::scalar(QStringLiteral("select StandardIdMs from TbStandardTimeMs where Fyear = 1405"))
                               .toInt();
         QCOMPARE(dayCount(later), 0);
-        QVERIFY(script.shown.isEmpty());
+        // The fixed holidays are offered; declined, no day gets a title.
+        QCOMPARE(script.texts(), QStringList{kOfferFixed});
+        script.clear();
+        QCOMPARE(TestDb::scalar(QStringLiteral("select count(*) from TbStandardTimeDt where HolidayTitle is not null"))
+                     .toInt(),
+                 0);
         press(form, "DBNavigator2", DbNavigator::Last);
 
         // A blank new header is not a year to generate for: nothing is written,
