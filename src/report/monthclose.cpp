@@ -126,13 +126,19 @@ QList<PersonMonthStatus> status(int year, int month, const QString &today)
     const Values key = {{QStringLiteral("Year"), QString::number(year)},
                         {QStringLiteral("Month"), QString::number(month)}};
 
-    // The allocated time of each day of the month, in one pass.
+    // The allocated time of each day of the month, in one pass. Commute rows
+    // count as commute time, not as allocatable time (as the save computes it),
+    // so a day is unbalanced when its rows no longer add up to what is stored:
+    // written by an older program or outside it, or a title's commute flag
+    // changed since.
     QHash<int, qint64> allocated;
     {
         QSqlQuery q = readOnce(QStringLiteral("select d.TimeSheetMsID, sum(coalesce(d.StartHour, 0) * 60 + "
                                               "coalesce(d.StartMinute, 0)) from TimeSheetDetails d "
                                               "inner join TimeSheetMasters m on m.TimeSheetMsID = d.TimeSheetMsID "
+                                              "left join ActivityParts a on a.ActivityPartID = d.ActivityPartID "
                                               "where m.[Year] = :Year and m.[Month] = :Month "
+                                              "and (a.IsAyabZahab is null or a.IsAyabZahab = False) "
                                               "group by d.TimeSheetMsID"),
                                key);
         while (q.next())

@@ -28,7 +28,8 @@ struct PersonMonthStatus {
     // Working days of the calendar (not holidays) up to today, or to the
     // month's end for a past month, without a recorded day; yyyy/mm/dd.
     QStringList missingDays;
-    // Recorded days whose allocated time differs from their allocatable time.
+    // Recorded days whose allocated time (commute rows aside) differs from
+    // their stored allocatable time.
     QStringList unbalancedDays;
     MonthTotals totals;
     ApprovalState approval;   // the stored approver login names

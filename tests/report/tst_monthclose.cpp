@@ -57,12 +57,16 @@ void office()
             v.append({QStringLiteral("F"), true});
         Database::run(QStringLiteral("insert into TimeSheetMasters (%1) values (%2)").arg(cols, vals), v);
     }
-    // Days 1 and 2 allocate what they may; day 3 allocates 7:00 of its 7:45.
-    const QList<QList<int>> rows = {{1, 8, 30}, {2, 5, 0}, {2, 2, 60}, {3, 7, 0}};
+    // Days 1 and 2 allocate what they may (day 1 also a commute row, which is
+    // not allocatable time); day 3 allocates 7:00 of its 7:45.
+    Database::run(QStringLiteral("insert into ActivityParts (ActivityPartID, ActivitTitle, IsAyabZahab) "
+                                 "values (2, 'travel', True)"));
+    const QList<QList<int>> rows = {{1, 8, 30, 1}, {1, 0, 40, 2}, {2, 5, 0, 1}, {2, 2, 60, 1}, {3, 7, 0, 1}};
     for (const QList<int> &r : rows)
         Database::run(QStringLiteral("insert into TimeSheetDetails (TimeSheetMsID, ProjectDetailID, ActivityPartID, "
-                                     "StartHour, StartMinute) values (:Ms, 1, 1, :H, :M)"),
-                      {{QStringLiteral("Ms"), r[0]}, {QStringLiteral("H"), r[1]}, {QStringLiteral("M"), r[2]}});
+                                     "StartHour, StartMinute) values (:Ms, 1, :T, :H, :M)"),
+                      {{QStringLiteral("Ms"), r[0]}, {QStringLiteral("H"), r[1]}, {QStringLiteral("M"), r[2]},
+                       {QStringLiteral("T"), r[3]}});
 }
 
 int count(const QString &table)

@@ -62,6 +62,9 @@ TfrmMonthClose::TfrmMonthClose(QWidget *parent) : QDialog(parent), ui(std::make_
                                   QStringLiteral("مرخصي (روز)"), QStringLiteral("غيبت (روز)"),
                                   QStringLiteral("تاييد سرپرست"), QStringLiteral("تاييد مدير")});
     g->verticalHeader()->setVisible(false);
+    // Widths from the header and the first rows: measuring every row of a
+    // large office on each fill costs more than the rest of the form.
+    g->horizontalHeader()->setResizeContentsPrecision(40);
     g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui->splitter->setStretchFactor(0, 4);
     ui->splitter->setStretchFactor(1, 1);
