@@ -157,12 +157,13 @@ private slots:
         TfmFirstStart first(missing);
         QString next = bad;
         TfmFirstStart::setFileChooser([&](QWidget *) { return next; });
-        first.bOpenClick();
+        auto *open = first.findChild<QPushButton *>(u"bOpen"_s);
+        open->click();
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown[0].kind, Messages::Shown::Error);
         QCOMPARE(first.outcome(), TfmFirstStart::Quit);
         next = good;
-        first.bOpenClick();
+        open->click();
         QCOMPARE(first.outcome(), TfmFirstStart::Opened);
         QCOMPARE(QFileInfo(Database::location().file).fileName(), u"office.db"_s);
         QVERIFY(!QFileInfo::exists(missing));
