@@ -41,11 +41,12 @@ int showBox(QMessageBox::Icon icon, const QString &boxTitle, const QString &text
         b->setText(c.isEmpty() ? b->text().remove(QLatin1Char('&')) : c);
     }
     // The box is sized by its text; a short text would cut the title, so the
-    // box is at least as wide as the title with room for the frame's buttons.
+    // box is at least as wide as the title, with room for the window manager's
+    // own (often larger) title font and its buttons.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
         QFont titleFont = box.font();
         titleFont.setBold(true);
-        const int width = QFontMetrics(titleFont).horizontalAdvance(boxTitle) + 110;
+        const int width = QFontMetrics(titleFont).horizontalAdvance(boxTitle) * 5 / 4 + 180;
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());
     }

@@ -29,6 +29,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 // The line editor's checks, in the order they are made.
@@ -81,6 +82,9 @@ TfrmDataEntry::TfrmDataEntry(QWidget *parent) : QDialog(parent), ui(std::make_un
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     wireControls();
     FormCreate();
+    // Fixed before the window is mapped, so the window manager reads a fixed
+    // size (no resize, no maximise) from the start.
+    layout()->activate();
 }
 
 TfrmDataEntry::~TfrmDataEntry()
@@ -283,19 +287,27 @@ void TfrmDataEntry::refreshLock()
     m_locked = !notice.isEmpty();
     // Read-only rather than disabled: the day stays readable, and the boxes
     // keep the enabled states their flags give them for when the lock lifts.
-    for (QLineEdit *box : std::as_const(m_enterBoxes))
+    // Read-only boxes take the window's colour, so the lock shows in the boxes too.
+    QPalette boxes = QApplication::palette();
+    if (m_locked)
+        boxes.setColor(QPalette::Base, boxes.color(QPalette::Window));
+    for (QLineEdit *box : std::as_const(m_enterBoxes)) {
         box->setReadOnly(m_locked);
+        box->setPalette(boxes);
+    }
     ui->eTozihat->setReadOnly(m_locked);
+    ui->eTozihat->setPalette(boxes);
     for (DayFlag f : DayNames::allFlags())
         flagBox(f)->setAttribute(Qt::WA_TransparentForMouseEvents, m_locked);
     ui->PHelpPanel0->setText(notice);
-    ui->PHelpPanel0->setToolTip(notice);
 }
 
 void TfrmDataEntry::refreshTotal()
 {
-    const AllocationTotal total = DayEntryHints::allocationTotal(recordFromBoxes());
-    ui->lAllocationTotal->setText(total.text());
+    const DayRecord day = recordFromBoxes();
+    const AllocationTotal total = DayEntryHints::allocationTotal(day);
+    // Before a date there is no standard time to measure against.
+    ui->lAllocationTotal->setText(day.hasDate() ? total.text() : QString());
     const char *colour = "";
     switch (total.mark()) {
     case AllocationTotal::Even: colour = "color: #1b6e20;"; break;
@@ -310,15 +322,17 @@ void TfrmDataEntry::refreshTotal()
 void TfrmDataEntry::arrangeHelpBar()
 {
     // Each key stands with its caption in one framed pair, read from the right
-    // as the form is; the lock notice takes the rest of the bar.
+    // as the form is; the lock notice has a line of its own above them.
     QWidget *bar = ui->PHelp;
     auto *old = bar->layout();
     while (QLayoutItem *item = old->takeAt(0))
         delete item;
     delete old;
     bar->setLayoutDirection(Qt::RightToLeft);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *lines = new QVBoxLayout(bar);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(2);
+    auto *row = new QHBoxLayout;
     row->setSpacing(6);
     auto makeLabel = [bar](const QString &name, const QString &text) {
         auto *l = new QLabel(text, bar);
@@ -358,12 +372,15 @@ void TfrmDataEntry::arrangeHelpBar()
         inner->addWidget(p.caption);
         row->addWidget(frame);
     }
+    row->addStretch(1);
     ui->PHelpPanel0->setParent(bar);
     ui->PHelpPanel0->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ui->PHelpPanel0->setStyleSheet(QStringLiteral("QLabel { color: #b00020; font-weight: bold; }"));
     ui->PHelpPanel0->setFrameStyle(QFrame::NoFrame);
-    ui->PHelpPanel0->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(ui->PHelpPanel0, 1);
+    // The line is kept when empty, so the fixed-size form does not jump as days change.
+    ui->PHelpPanel0->setMinimumHeight(ui->PHelpPanel0->fontMetrics().height() + 4);
+    lines->addWidget(ui->PHelpPanel0);
+    lines->addLayout(row);
     ui->PHelpPanel7->setParent(bar);
     ui->PHelpPanel7->hide();
 }
@@ -874,7 +891,7 @@ void TfrmDataEntry::acSelecttakhsisExecute()
             if (f.name.compare(QStringLiteral("ActivityPartID"), Qt::CaseInsensitive) == 0) {
                 f.visible = true;
                 f.displayLabel = QStringLiteral("کد تخصيص");
-                f.displayWidth = 8;
+                f.displayWidth = 12;
             }
         titles.setFields(fields);
     }
