@@ -374,7 +374,7 @@ void TfrmDataEntry::arrangeHelpBar()
     }
     row->addStretch(1);
     ui->PHelpPanel0->setParent(bar);
-    ui->PHelpPanel0->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ui->PHelpPanel0->setAlignment(Qt::AlignLeading | Qt::AlignVCenter); // the right edge, right to left
     ui->PHelpPanel0->setStyleSheet(QStringLiteral("QLabel { color: #b00020; font-weight: bold; }"));
     ui->PHelpPanel0->setFrameStyle(QFrame::NoFrame);
     // The line is kept when empty, so the fixed-size form does not jump as days change.
