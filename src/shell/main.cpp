@@ -2,6 +2,8 @@
 #include "data/database.h"
 #include "common/ui/application.h"
 #include "common/ui/messages.h"
+#include "common/ui/showformmodal.h"
+#include "shell/ui/ffirststart.h"
 #include "shell/ui/fpass.h"
 
 #include <QCommandLineParser>
@@ -81,12 +83,14 @@ int main(int argc, char **argv)
     }
 
     // Started where there is no store (from the desktop menu, in the home
-    // folder): say what to do instead of a login that can only fail.
+    // folder): offer to create it here or to open another, instead of a login
+    // that can only fail. A terminal still gets the commands that do the same.
     const QString missing = missingStoreText(Database::location(), adminProgram());
     if (!missing.isEmpty()) {
         QTextStream(stderr) << missing << '\n';
-        Messages::showError(missing);
-        return 2;
+        TfmFirstStart first(QFileInfo(Database::location().file).absoluteFilePath());
+        if (runModal(&first) != QDialog::Accepted)
+            return 2;
     }
 
     TfrmPas login;

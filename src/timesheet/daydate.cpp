@@ -1,11 +1,15 @@
 #include "daydate.h"
 #include "calendar/clock.h"
 #include "calendar/conversion.h"
+#include "calendar/jalalicalendar.h"
+#include "common/persiantext.h"
+#include "timesheet/daysave.h"
 #include "calendar/simplejalali.h"
 #include "calendar/systemdate.h"
 #include "data/database.h"
 #include "timesheet/timesheetstore.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace {
@@ -106,6 +110,39 @@ bool DayDate::choose(DayRecord &day, const QString &pickedDate, DateChange *chan
         *change = ch;
     return true;
 }
+
+QString DayDate::typedDateText()
+{
+    return QStringLiteral("تاريخ را به صورت سال/ماه/روز وارد کنيد، مانند 1403/07/02");
+}
+
+bool DayDate::chooseTyped(DayRecord &day, const QString &typed, const QString &today, DateChange *change,
+                          QString *refusal)
+{
+    auto refuse = [&](const QString &text) {
+        if (refusal)
+            *refusal = text;
+        return false;
+    };
+    QString t = PersianText::toLatinDigits(trimControl(typed));
+    // Whatever separator a Persian or Latin keyboard puts between the fields.
+    for (QChar sep : {QChar(u'-'), QChar(u'.'), QChar(0x066B), QChar(0x066C), QChar(u'\\')})
+        t.replace(sep, QLatin1Char('/'));
+    static const QRegularExpression shape(QStringLiteral("^[0-9]{4}/[0-9]{1,2}/[0-9]{1,2}$"));
+    if (!shape.match(t).hasMatch())
+        return refuse(typedDateText());
+    const QStringList parts = t.split(QLatin1Char('/'));
+    const int y = field(parts[0]), m = field(parts[1]), d = field(parts[2]);
+    if (y < 1000 || m < 1 || d < 1 || !IsValidJalaliDate(quint16(y), quint16(m), quint16(d)))
+        return refuse(typedDateText());
+    const QString canonical = FormatJalaliDate(quint16(y), quint16(m), quint16(d));
+    // Both written yyyy/mm/dd, so text order is date order (as the save compares).
+    if (!today.isEmpty() && canonical > today)
+        return refuse(DaySave::futureDateText());
+    return choose(day, canonical, change, refusal);
+}
+
+QString DayDate::typedForm(const DayRecord &day) { return day.hasDate() ? day.dateText() : QString(); }
 
 void DayDate::advance(int &year, int &month, int &day)
 {

@@ -48,6 +48,18 @@ DateChange take(DayRecord &day, const CalendarDay &calendarDay, bool suggested);
 bool choose(DayRecord &day, const QString &pickedDate, DateChange *change, QString *refusal);
 QString notInCalendarText();
 
+// A date typed by the user, "1403/7/2" or "۱۴۰۳/۰۷/۰۲" (Persian or
+// Arabic-Indic digits; "/", "-", "." or the Arabic decimal separator between
+// the fields; month and day with or without a leading zero), checked and
+// chosen for the day: it must be a Jalali calendar date, not after `today`
+// ("1402/07/01") and held by the standard-time calendar. Refused, the record
+// is left as it was and *refusal holds the message. Throws DbError.
+bool chooseTyped(DayRecord &day, const QString &typed, const QString &today, DateChange *change, QString *refusal);
+// The refusal of a text that is not a date of the Jalali calendar.
+QString typedDateText();
+// The date of a record as the user types it back ("1403/07/02"); empty when none.
+QString typedForm(const DayRecord &day);
+
 // The date that follows a stored day in the fixed month lengths (31 days for
 // months 1-6, 30 for 7-11, 29 for 12); a day at or beyond its month's length
 // goes to day 1 of the next month, so advancing always ends.

@@ -59,9 +59,10 @@ TFDate::TFDate(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FDate"));
     setLayoutDirection(Qt::RightToLeft);
-    // A fixed frame with an empty caption and no close box.
+    // A fixed frame with no close box. Its caption says what it is for: an
+    // empty one would show the program's internal name instead.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("انتخاب تاريخ"));
     setFixedSize(287, 187);
     setFont(boldFont(QStringLiteral("Zar")));
 

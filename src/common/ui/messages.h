@@ -9,8 +9,13 @@
 namespace Messages {
 // The caption of every message box: the system's own Persian title.
 QString title();
-// A plain message box with one OK button.
+// A plain message box with one OK button and the information icon: a notice.
 void showMessage(const QString &text);
+// The same with the warning icon: a refusal, something the user must mend.
+void showWarning(const QString &text);
+// A hint titled "راهنمايي" with the information icon (what a box still needs).
+void showHint(const QString &text);
+QString hintTitle();
 // Which button Enter presses. A question whose Yes destroys or discards data
 // (delete, continue without saving, abandon an edit) defaults to No.
 enum class Default { Yes, No };
@@ -21,9 +26,13 @@ void showError(const QString &text);
 
 struct Shown {
     enum Kind { Message, Question, Error };
+    // What the box carries besides its text.
+    enum Icon { Information, Warning, QuestionMark, Critical };
     Kind kind;
     QString text;
     Default defaultButton = Default::Yes; // questions only
+    Icon icon = Information;
+    QString title = Messages::title();
 };
 
 // While a Script lives, nothing is shown: every box is recorded in `shown` and

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,6 +35,43 @@ TWSpeedButton *flatButton(const QString &caption, const char *name, QWidget *par
     return b;
 }
 
+// What a pick is of, named by the key column the caller hands back; the
+// dialog's title says it, so the user knows which list is open.
+QString pickedThing(const QString &keyField)
+{
+    static const QHash<QString, QString> things{
+        {QStringLiteral("projectdetailid"), QStringLiteral("پروژه")},
+        {QStringLiteral("activitypartid"), QStringLiteral("عنوان تخصيص")},
+        {QStringLiteral("idpass"), QStringLiteral("پرسنل")},
+        {QStringLiteral("month"), QStringLiteral("ماه")},
+        {QStringLiteral("yearmonth"), QStringLiteral("ماه")},
+        {QStringLiteral("timesheetmsid"), QStringLiteral("روز")},
+    };
+    return things.value(keyField.toLower());
+}
+
+// Persian titles of columns that some queries declare without one, so no
+// list shows a bare column name.
+QString knownColumnTitle(const QString &name)
+{
+    static const QHash<QString, QString> titles{
+        {QStringLiteral("personalid"), QStringLiteral("شماره پرسنلي")},
+        {QStringLiteral("username"), QStringLiteral("نام کاربري")},
+        {QStringLiteral("personname"), QStringLiteral("نام پرسنلي")},
+    };
+    return titles.value(name.toLower());
+}
+
+QString columnTitle(const PersistentField &field)
+{
+    if (field.displayLabel.isEmpty()) {
+        const QString known = knownColumnTitle(field.name);
+        if (!known.isEmpty())
+            return known;
+    }
+    return field.title();
+}
+
 // The light yellow of the search texts (16515071 as a BGR value).
 const QColor kSearchTextColor(255, 255, 251);
 
@@ -49,6 +87,9 @@ bool pick(PersistentQuery &query, const QString &keyField, QVariant &value, cons
         // A key the query lacks is the caller's mistake: say so before the user chooses.
         query.fieldByName(keyField);
         form->setKeyField(keyField);
+        const QString thing = pickedThing(keyField);
+        if (!thing.isEmpty())
+            form->setWindowTitle(QStringLiteral("جستجو و انتخاب %1").arg(thing));
         if (startValue)
             form->locateStart(keyField, *startValue);
         form->FormShow();
@@ -262,8 +303,8 @@ void TfmSearchInDataSet::buildFieldMenus()
     for (const PersistentField &f : m_query->fields()) {
         if (!f.visible)
             continue;
-        QAction *a1 = pmnSearchField1->addAction(f.title());
-        QAction *a2 = pmnSearchField2->addAction(f.title());
+        QAction *a1 = pmnSearchField1->addAction(columnTitle(f));
+        QAction *a2 = pmnSearchField2->addAction(columnTitle(f));
         connect(a1, &QAction::triggered, this, [this, position] { MenuItem1Click(position); });
         connect(a2, &QAction::triggered, this, [this, position] { MenuItem2Click(position); });
         ++position;
@@ -295,7 +336,7 @@ void TfmSearchInDataSet::FormShow()
         if (!fields.at(c).visible)
             continue;
         GridColumn column = dbgSearch->defaultColumn(c);
-        column.titleCaption = fields.at(c).title();
+        column.titleCaption = columnTitle(fields.at(c));
         column.width = fields.at(c).displayWidth * 6;
         columns << column;
     }
@@ -304,8 +345,9 @@ void TfmSearchInDataSet::FormShow()
         setSearchField(1, 0);
         setSearchField(2, columns.size() > 1 ? 1 : 0);
     }
-    if (dbgSearch->focusPolicy() != Qt::NoFocus && dbgSearch->isEnabled())
-        dbgSearch->setFocus();
+    // Typing filters at once: the first search text has the focus (Up or Down
+    // goes on to the list).
+    edSearchStr1->setFocus();
 }
 
 void TfmSearchInDataSet::setSearchField(int which, int gridColumn)
@@ -315,7 +357,7 @@ void TfmSearchInDataSet::setSearchField(int which, int gridColumn)
         return;
     const QString name = columns.at(gridColumn).fieldName;
     const int field = m_rows->fieldIndex(name);
-    const QString label = field >= 0 ? m_rows->fields().at(field).title() : name;
+    const QString label = field >= 0 ? columnTitle(m_rows->fields().at(field)) : name;
     if (which == 1) {
         m_searchField1 = name;
         sbSearch1->setText(label);

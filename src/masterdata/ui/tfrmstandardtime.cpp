@@ -206,7 +206,7 @@ TfrmStandardTime::TfrmStandardTime(QWidget *parent) : QDialog(parent)
             }))
             return false;
         if (!deleted)
-            Messages::showMessage(kYearInUse.arg(used));
+            Messages::showWarning(kYearInUse.arg(used));
         return deleted;
     };
     m_headers->onRefresh = [] {
@@ -228,7 +228,7 @@ TfrmStandardTime::TfrmStandardTime(QWidget *parent) : QDialog(parent)
             }))
             return false;
         if (!deleted)
-            Messages::showMessage(kDayInUse.arg(used));
+            Messages::showWarning(kDayInUse.arg(used));
         return deleted;
     };
     m_days->onRefresh = [this] {
@@ -479,21 +479,21 @@ void TfrmStandardTime::cbninetaeetilChange()
 bool TfrmStandardTime::dsQryStandardTimMsUpdateData(QVariantMap &header, bool inserting)
 {
     if (header.value(kDone).toBool()) {
-        Messages::showMessage(kOnceOnly);
+        Messages::showWarning(kOnceOnly);
         return false;
     }
     const QVariant year = header.value(kYear);
     if (year.isNull() || year.toInt() < 1000 || year.toInt() > 9999) {
-        Messages::showMessage(kNoYear);
+        Messages::showWarning(kNoYear);
         return false;
     }
     const int first = header.value(kFirstDay).toInt();
     if (first < StandardWeekday::Saturday || first > StandardWeekday::Friday) {
-        Messages::showMessage(kNoFirstDay);
+        Messages::showWarning(kNoFirstDay);
         return false;
     }
     if (const QString error = StandardHeader::fromRecord(header).timeError(); !error.isEmpty()) {
-        Messages::showMessage(error);
+        Messages::showWarning(error);
         return false;
     }
     try {
@@ -521,7 +521,7 @@ bool TfrmStandardTime::dsQryStandardTimMsUpdateData(QVariantMap &header, bool in
             saved = MasterDataStore::updateStandardYear(key, written);
         }
         if (!saved) {
-            Messages::showMessage(kOnceOnly);
+            Messages::showWarning(kOnceOnly);
             return false;
         }
         header = written;
@@ -546,26 +546,26 @@ bool TfrmStandardTime::postDay(QVariantMap &day, bool inserting)
 {
     if (const QString error = standardTimeError(day.value(kHour).toInt(), day.value(kMinute).toInt());
         !error.isEmpty()) {
-        Messages::showMessage(error);
+        Messages::showWarning(error);
         return false;
     }
     try {
         if (inserting) {
             const int key = currentHeaderKey();
             if (key == 0 || m_headers->state() == RecordSet::Insert) {
-                Messages::showMessage(kSaveHeaderFirst);
+                Messages::showWarning(kSaveHeaderFirst);
                 return false;
             }
             day.insert(kKey, key);
             const int month = day.value(kMonth).toInt();
             const int d = day.value(kDay).toInt();
             if (d < 1 || d > standardMonthLength(month, m_headers->value(kLeap).toBool())) {
-                Messages::showMessage(kBadDate);
+                Messages::showWarning(kBadDate);
                 return false;
             }
             const int added = MasterDataStore::addStandardDay(day);
             if (added == 0) {
-                Messages::showMessage(kDayExists);
+                Messages::showWarning(kDayExists);
                 return false;
             }
             day.insert(kDayKey, added);
@@ -584,7 +584,7 @@ void TfrmStandardTime::acCreateDetailExecute()
     // A blank new header would be dropped by finishing it, and the days would then
     // go to whichever year was current before it, not the one on screen.
     if (m_headers->state() == RecordSet::Insert && !m_headers->isModified()) {
-        Messages::showMessage(kSaveHeaderFirst);
+        Messages::showWarning(kSaveHeaderFirst);
         return;
     }
     // A header or day still being edited is written (or refused) first.
@@ -593,21 +593,21 @@ void TfrmStandardTime::acCreateDetailExecute()
     const int key = currentHeaderKey();
     try {
         if (MasterDataStore::QryHaveDetayl(key)) {
-            Messages::showMessage(kHasDays);
+            Messages::showWarning(kHasDays);
             return;
         }
         const StandardHeader header = StandardHeader::fromRecord(m_headers->record());
         if (header.FirstDayOfYear < StandardWeekday::Saturday || header.FirstDayOfYear > StandardWeekday::Friday) {
-            Messages::showMessage(kNoFirstDay);
+            Messages::showWarning(kNoFirstDay);
             return;
         }
         // A header saved by an older program may hold a time out of range.
         if (const QString error = header.timeError(); !error.isEmpty()) {
-            Messages::showMessage(error);
+            Messages::showWarning(error);
             return;
         }
         if (!MasterDataStore::createStandardDays(key, header)) {
-            Messages::showMessage(kHasDays);
+            Messages::showWarning(kHasDays);
         } else if (Messages::askYesNo(kOfferFixed)) {
             const Holidays::Parsed fixed = Holidays::fromCsvText(Holidays::fixedHolidaysCsv());
             const Holidays::ImportResult r =

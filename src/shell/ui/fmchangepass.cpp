@@ -43,12 +43,12 @@ void TfrmChangePass::Button1Click()
     const QString user = trimControl(edtUser->text());
     const QString current = trimControl(edtPassJari->text());
     if (!UserStore::qrySearchPassMatches(user, current)) {
-        Messages::showMessage(QStringLiteral("پسورد اشتباه است"));
+        Messages::showWarning(QStringLiteral("پسورد اشتباه است"));
         return;
     }
     // Compared as typed: a trailing blank makes them differ.
     if (newPass->text() != newPassRep->text()) {
-        Messages::showMessage(QStringLiteral("پسورد جديد و تکرار آن با هم برابر نيستند"));
+        Messages::showWarning(QStringLiteral("پسورد جديد و تکرار آن با هم برابر نيستند"));
         return;
     }
     UserStore::qryChangePass(user, trimControl(newPass->text()), current);

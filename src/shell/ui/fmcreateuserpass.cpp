@@ -71,7 +71,7 @@ void TfrmCreateUser::acSearchExecute()
 void TfrmCreateUser::Button1Click()
 {
     if (edtUser->text().isEmpty()) {
-        Messages::showMessage(QStringLiteral("پرسنلي را انتخاب کنيد "));
+        Messages::showWarning(QStringLiteral("پرسنلي را انتخاب کنيد "));
         return;
     }
     UserStore::qryChangeUser(trimControl(edtUser->text()), cbsarparast->isChecked());

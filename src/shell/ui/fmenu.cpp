@@ -41,6 +41,14 @@ TfrmMainMenu::TfrmMainMenu(QWidget *parent) : QDialog(parent)
     m_menu->setNativeMenuBar(false);
     layout->setMenuBar(m_menu);
     layout->addStretch();
+    // Who is logged in, at the foot of the window, so a shared desk shows whose
+    // days the forms will record.
+    m_user = new QLabel(this);
+    m_user->setObjectName(QStringLiteral("lLoggedIn"));
+    m_user->setAutoFillBackground(true);
+    m_user->setMargin(4);
+    m_user->setText(loggedInText());
+    layout->addWidget(m_user);
 
     const struct {
         const char *name;
@@ -67,6 +75,26 @@ TfrmMainMenu::TfrmMainMenu(QWidget *parent) : QDialog(parent)
     }
     if (QAction *close = item(QStringLiteral("N12")))
         close->setEnabled(LoginFacts::current().isSupervisor());
+}
+
+QString TfrmMainMenu::loggedInText()
+{
+    const LoginFacts &login = LoginFacts::current();
+    if (!login.row)
+        return QString();
+    QString text = QStringLiteral("کاربر: %1").arg(login.userName());
+    if (!login.personName().isEmpty())
+        text += QStringLiteral(" (%1)").arg(login.personName());
+    if (login.isSupervisor())
+        text += QStringLiteral(" - سرپرست");
+    return text + QStringLiteral("    F10: منو");
+}
+
+void TfrmMainMenu::openMenuBar()
+{
+    const QList<QAction *> tops = m_menu->actions();
+    if (!tops.isEmpty())
+        m_menu->setActiveAction(tops.first());
 }
 
 QList<TfrmMainMenu::Item> TfrmMainMenu::items(const char *menu)
@@ -106,7 +134,7 @@ bool TfrmMainMenu::rightsAllowed()
 {
     if (LoginFacts::current().isAdministrator())
         return true;
-    Messages::showMessage(QStringLiteral("کاربري شما مجاز به اين فرم نيست!"));
+    Messages::showWarning(QStringLiteral("کاربري شما مجاز به اين فرم نيست!"));
     return false;
 }
 
@@ -149,6 +177,14 @@ void TfrmMainMenu::resizeEvent(QResizeEvent *event)
 
 void TfrmMainMenu::keyPressEvent(QKeyEvent *event)
 {
+    // The menu bar from the keyboard: F10, or Alt pressed and released alone;
+    // then the arrows move and Enter opens an item.
+    m_altAlone = event->key() == Qt::Key_Alt && !event->isAutoRepeat();
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        openMenuBar();
+        return;
+    }
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
         if (Messages::askYesNo(QStringLiteral("از سيستم خارج مي شويد؟"), Messages::Default::No))
@@ -156,4 +192,16 @@ void TfrmMainMenu::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TfrmMainMenu::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Alt && m_altAlone && !event->isAutoRepeat()) {
+        m_altAlone = false;
+        event->accept();
+        openMenuBar();
+        return;
+    }
+    m_altAlone = false;
+    QDialog::keyReleaseEvent(event);
 }

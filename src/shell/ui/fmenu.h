@@ -16,6 +16,10 @@ public:
     QMenuBar *MainMenu1() const { return m_menu; }
     // The item with this object name ("N2", "n10", ...).
     QAction *item(const QString &objectName) const;
+    // "کاربر: ali (علی رضایی)": who is logged in, shown at the window's foot.
+    static QString loggedInText();
+    // Opens the first menu of the bar, as F10 does.
+    void openMenuBar();
 
 public slots:
     void N2Click();
@@ -32,6 +36,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     // Esc asks before it logs out (closing the menu returns to the login).
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     struct Item {
@@ -47,4 +52,6 @@ private:
 
     QMenuBar *m_menu;
     QLabel *m_image;
+    QLabel *m_user;
+    bool m_altAlone = false; // Alt went down with no other key yet
 };

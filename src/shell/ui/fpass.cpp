@@ -70,6 +70,8 @@ TfrmPas::TfrmPas(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::Tfr
     ui->Image1->setPixmap(decorativeBackground(size()));
     connect(ui->Button1, &QPushButton::clicked, this, &TfrmPas::Button1Click);
     ui->Button1->installEventFilter(this);
+    ui->edtUserName->installEventFilter(this);
+    ui->edtPass->installEventFilter(this);
     FormCreate();
 }
 
@@ -90,10 +92,14 @@ void TfrmPas::Button1Click()
         facts.row.reset();
         facts.row = LoginStore::qryselectPass(ui->edtUserName->text(), ui->edtPass->text());
         if (!facts.row) {
-            Messages::showMessage(QStringLiteral("نا م کاربري يا پسورد اشتباه است "));
+            Messages::showWarning(QStringLiteral("نا م کاربري يا پسورد اشتباه است "));
             return;
         }
         ShowFormModal<TfrmMainMenu>();
+        // Back from the menu: the next user starts at the password, and the
+        // last one's password is not left behind on a shared desk.
+        ui->edtPass->clear();
+        ui->edtPass->setFocus();
     } catch (...) {
         DorvApplication::reportException(std::current_exception());
     }
@@ -111,11 +117,20 @@ void TfrmPas::keyPressEvent(QKeyEvent *event)
 
 bool TfrmPas::eventFilter(QObject *watched, QEvent *event)
 {
-    // Enter on the focused button logs in, as Space does; Enter in a box does not.
-    if (watched == ui->Button1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    // Enter on the focused button or in the password box logs in; in the name
+    // box it moves on to the password. The button stays no default button, so
+    // Enter anywhere else does nothing.
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && !(key->modifiers() & ~Qt::KeypadModifier);
+        if (enter && (watched == ui->Button1 || watched == ui->edtPass)) {
             ui->Button1->click();
+            return true;
+        }
+        if (enter && watched == ui->edtUserName) {
+            ui->edtPass->setFocus();
+            ui->edtPass->selectAll();
             return true;
         }
     }

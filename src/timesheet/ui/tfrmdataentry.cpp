@@ -8,6 +8,7 @@
 #include "dialogs/ui/searchindataset.h"
 #include "shell/loginstore.h"
 #include "timesheet/daydate.h"
+#include "timesheet/dayentryhints.h"
 #include "timesheet/dayflagrules.h"
 #include "timesheet/daylifecycle.h"
 #include "timesheet/daysave.h"
@@ -16,7 +17,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,6 +29,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 // The line editor's checks, in the order they are made.
@@ -76,6 +82,9 @@ TfrmDataEntry::TfrmDataEntry(QWidget *parent) : QDialog(parent), ui(std::make_un
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     wireControls();
     FormCreate();
+    // Fixed before the window is mapped, so the window manager reads a fixed
+    // size (no resize, no maximise) from the start.
+    layout()->activate();
 }
 
 TfrmDataEntry::~TfrmDataEntry()
@@ -104,6 +113,18 @@ void TfrmDataEntry::wireControls()
     ui->actF8->setEnabled(false);
     ui->acDeleteDay->setIcon(st->standardIcon(QStyle::SP_DialogDiscardButton));
     ui->acDeleteDay->setShortcutContext(Qt::WindowShortcut);
+    // New has a key of its own, like the other commands of the day.
+    auto *acNew = new QAction(this);
+    acNew->setObjectName(QStringLiteral("acNew"));
+    acNew->setShortcut(QKeySequence(Qt::Key_Insert));
+    acNew->setShortcutContext(Qt::WindowShortcut);
+    addAction(acNew);
+    connect(acNew, &QAction::triggered, this, [this] {
+        if (ui->B_new->isEnabled())
+            ui->B_new->click();
+    });
+    ui->B_new->setToolTip(QStringLiteral("جديد (Ins)"));
+    arrangeHelpBar();
 
     connect(ui->acsave, &QAction::triggered, this, [this] { guarded([this] { acsaveExecute(); }); });
     connect(ui->bsave, &QToolButton::clicked, this, [this] { guarded([this] { acsaveExecute(); }); });
@@ -126,6 +147,11 @@ void TfrmDataEntry::wireControls()
         connect(box, &QCheckBox::clicked, this, [this, f](bool checked) { flagClicked(f, checked); });
         box->installEventFilter(this);
     }
+    // A flag that has the focus says so plainly: a Space meant for a box
+    // would otherwise tick a flag whose rule empties other boxes unseen.
+    for (QCheckBox *box : findChildren<QCheckBox *>())
+        box->setStyleSheet(QStringLiteral("QCheckBox { padding: 1px 3px; border: 1px solid transparent; }"
+                                          "QCheckBox:focus { background: #fff1b8; border: 1px solid #b07800; }"));
     // The entered amounts: Enter moves on, typing marks the day changed.
     for (DayAmount a : DayNames::allAmounts()) {
         if (!DayNames::isEnteredAmount(a))
@@ -134,10 +160,23 @@ void TfrmDataEntry::wireControls()
             QLineEdit *box = amountBox(a, minutes);
             m_enterBoxes << box;
             box->installEventFilter(this);
-            connect(box, &QLineEdit::textEdited, this, [this] { setChanged(true); });
+            connect(box, &QLineEdit::textEdited, this, [this] {
+                setChanged(true);
+                refreshTotal();
+            });
         }
     }
     ui->eTozihat->installEventFilter(this);
+    // Remarks are Persian: they start at the right edge even before the
+    // first letter, and a line opening with digits or Latin stays right to left.
+    {
+        QTextOption option = ui->eTozihat->document()->defaultTextOption();
+        option.setTextDirection(Qt::RightToLeft);
+        option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+        ui->eTozihat->document()->setDefaultTextOption(option);
+        ui->eTozihat->setLayoutDirection(Qt::RightToLeft);
+    }
+    ui->eTypedDate->installEventFilter(this);
     connect(ui->eTozihat, &QPlainTextEdit::textChanged, this, [this] {
         if (ui->eTozihat->hasFocus())
             setChanged(true);
@@ -236,6 +275,114 @@ void TfrmDataEntry::showRecord(const DayRecord &day, bool withGrid)
         for (const AllocationRow &row : day.rows)
             addGridRow(row);
     }
+    ui->eTypedDate->setText(DayDate::typedForm(day));
+    refreshLock();
+    refreshTotal();
+}
+
+void TfrmDataEntry::refreshLock()
+{
+    QString notice;
+    guarded([&] { notice = DayEntryHints::monthLockNotice(recordFromBoxes(), LoginFacts::current().isSupervisor()); });
+    m_locked = !notice.isEmpty();
+    // Read-only rather than disabled: the day stays readable, and the boxes
+    // keep the enabled states their flags give them for when the lock lifts.
+    // Read-only boxes take the window's colour, so the lock shows in the boxes too.
+    QPalette boxes = QApplication::palette();
+    if (m_locked)
+        boxes.setColor(QPalette::Base, boxes.color(QPalette::Window));
+    for (QLineEdit *box : std::as_const(m_enterBoxes)) {
+        box->setReadOnly(m_locked);
+        box->setPalette(boxes);
+    }
+    ui->eTozihat->setReadOnly(m_locked);
+    ui->eTozihat->setPalette(boxes);
+    for (DayFlag f : DayNames::allFlags())
+        flagBox(f)->setAttribute(Qt::WA_TransparentForMouseEvents, m_locked);
+    ui->PHelpPanel0->setText(notice);
+}
+
+void TfrmDataEntry::refreshTotal()
+{
+    const DayRecord day = recordFromBoxes();
+    const AllocationTotal total = DayEntryHints::allocationTotal(day);
+    // Before a date there is no standard time to measure against.
+    ui->lAllocationTotal->setText(day.hasDate() ? total.text() : QString());
+    const char *colour = "";
+    switch (total.mark()) {
+    case AllocationTotal::Even: colour = "color: #1b6e20;"; break;
+    case AllocationTotal::Short: colour = "color: #b00020;"; break;
+    case AllocationTotal::Over: colour = "color: #9a5b00;"; break;
+    case AllocationTotal::Unknown: break;
+    }
+    ui->lAllocationTotal->setStyleSheet(QString::fromLatin1("QLabel { font-weight: bold; %1 }").arg(QLatin1String(colour)));
+    ui->lAllocationTotal->setProperty("mark", int(total.mark()));
+}
+
+void TfrmDataEntry::arrangeHelpBar()
+{
+    // Each key stands with its caption in one framed pair, read from the right
+    // as the form is; the lock notice has a line of its own above them.
+    QWidget *bar = ui->PHelp;
+    auto *old = bar->layout();
+    while (QLayoutItem *item = old->takeAt(0))
+        delete item;
+    delete old;
+    bar->setLayoutDirection(Qt::RightToLeft);
+    auto *lines = new QVBoxLayout(bar);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(2);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(6);
+    auto makeLabel = [bar](const QString &name, const QString &text) {
+        auto *l = new QLabel(text, bar);
+        l->setObjectName(name);
+        return l;
+    };
+    const struct {
+        QLabel *key;
+        QLabel *caption;
+    } pairs[] = {
+        {ui->PHelpPanel1, ui->PHelpPanel2},
+        {makeLabel(QStringLiteral("PHelpPanel10"), QStringLiteral("F3")),
+         makeLabel(QStringLiteral("PHelpPanel11"), QStringLiteral("جستجو"))},
+        {makeLabel(QStringLiteral("PHelpPanel12"), QStringLiteral("Ins")),
+         makeLabel(QStringLiteral("PHelpPanel13"), QStringLiteral("جديد"))},
+        {ui->PHelpPanel3, ui->PHelpPanel4},
+        {ui->PHelpPanel8, ui->PHelpPanel9},
+        {ui->PHelpPanel5, ui->PHelpPanel6},
+    };
+    for (const auto &p : pairs) {
+        auto *frame = new QFrame(bar);
+        frame->setObjectName(p.key->objectName() + QStringLiteral("Pair"));
+        frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        auto *inner = new QHBoxLayout(frame);
+        inner->setContentsMargins(2, 1, 4, 1);
+        inner->setSpacing(4);
+        p.key->setParent(frame);
+        p.key->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        p.key->setLayoutDirection(Qt::LeftToRight);
+        p.caption->setParent(frame);
+        p.caption->setFrameStyle(QFrame::NoFrame);
+        for (QLabel *l : {p.key, p.caption}) {
+            l->setMargin(2);
+            l->setAlignment(Qt::AlignCenter);
+        }
+        inner->addWidget(p.key);
+        inner->addWidget(p.caption);
+        row->addWidget(frame);
+    }
+    row->addStretch(1);
+    ui->PHelpPanel0->setParent(bar);
+    ui->PHelpPanel0->setAlignment(Qt::AlignLeading | Qt::AlignVCenter); // the right edge, right to left
+    ui->PHelpPanel0->setStyleSheet(QStringLiteral("QLabel { color: #b00020; font-weight: bold; }"));
+    ui->PHelpPanel0->setFrameStyle(QFrame::NoFrame);
+    // The line is kept when empty, so the fixed-size form does not jump as days change.
+    ui->PHelpPanel0->setMinimumHeight(ui->PHelpPanel0->fontMetrics().height() + 4);
+    lines->addWidget(ui->PHelpPanel0);
+    lines->addLayout(row);
+    ui->PHelpPanel7->setParent(bar);
+    ui->PHelpPanel7->hide();
 }
 
 void TfrmDataEntry::showFlags()
@@ -318,12 +465,16 @@ void TfrmDataEntry::B_newClick()
     setFlagBoxesEnabled(fresh.date.enableBoxes, true);
     setFlagBoxesEnabled(fresh.date.disableBoxes, false);
     setChanged(true);
+    // The date comes first: the suggestion stands selected, Enter takes it
+    // and typing replaces it.
+    ui->eTypedDate->setFocus();
+    ui->eTypedDate->selectAll();
 }
 
 void TfrmDataEntry::moveTo(bool previous)
 {
     if (editorVisible()) {
-        Messages::showMessage(DaySave::editorOpenText());
+        Messages::showWarning(DaySave::editorOpenText());
         return;
     }
     if (m_changed && !Messages::askYesNo(DaySave::changedMarkQuestion(), Messages::Default::No))
@@ -341,7 +492,7 @@ void TfrmDataEntry::SpeedButton5Click() { moveTo(false); }
 void TfrmDataEntry::acSearchExecute()
 {
     if (editorVisible()) {
-        Messages::showMessage(DaySave::editorOpenText());
+        Messages::showWarning(DaySave::editorOpenText());
         return;
     }
     PersistentQuery days = TimesheetStore::qryIndexKoli();
@@ -379,7 +530,7 @@ void TfrmDataEntry::done(int result)
 void TfrmDataEntry::acsaveExecute()
 {
     if (editorVisible()) {
-        Messages::showMessage(DaySave::editorOpenText());
+        Messages::showWarning(DaySave::editorOpenText());
         return;
     }
     DayRecord day = recordFromBoxes();
@@ -388,7 +539,13 @@ void TfrmDataEntry::acsaveExecute()
     const SaveResult result = DaySave::save(
         day, SaveUser{login.userName(), login.isSupervisor()}, ui->ldate->text(),
         [](const QString &question) { return Messages::askYesNo(question); },
-        [](const QString &notice) { Messages::showMessage(notice); });
+        [](const QString &notice) {
+            // The save's own notices inform; everything else it says is a refusal.
+            if (notice == DaySave::savedText() || notice == DaySave::leaveDayText())
+                Messages::showMessage(notice);
+            else
+                Messages::showWarning(notice);
+        });
     // The form shows the day as the save left it: zeros for empty boxes, the
     // computed amounts, no rows on a leave day; also when nothing was stored.
     showRecord(day, true);
@@ -414,12 +571,12 @@ void TfrmDataEntry::acsaveExecute()
 void TfrmDataEntry::acDeleteDayExecute()
 {
     if (editorVisible()) {
-        Messages::showMessage(DaySave::editorOpenText());
+        Messages::showWarning(DaySave::editorOpenText());
         return;
     }
     const int id = m_day.id;
     if (id == 0 || !TimesheetStore::dayExists(id)) {
-        Messages::showMessage(DaySave::notStoredText());
+        Messages::showWarning(DaySave::notStoredText());
         return;
     }
     const LoginFacts &login = LoginFacts::current();
@@ -428,7 +585,7 @@ void TfrmDataEntry::acDeleteDayExecute()
         [](const QString &question) { return Messages::askYesNo(question, Messages::Default::No); },
         m_day.storedVersion);
     for (const QString &m : r.messages)
-        Messages::showMessage(m);
+        m == DaySave::deletedText() ? Messages::showMessage(m) : Messages::showWarning(m);
     if (!r.ok())
         return;
     // The neighbouring day takes its place; an empty form when it was the only one.
@@ -455,7 +612,7 @@ void TfrmDataEntry::acDeleteDayExecute()
 void TfrmDataEntry::acSelectUserExecute()
 {
     if (!ui->bsave->isEnabled()) {
-        Messages::showMessage(DaySave::pressNewFirstText());
+        Messages::showWarning(DaySave::pressNewFirstText());
         return;
     }
     // Only a supervisor records days for other persons.
@@ -473,7 +630,7 @@ void TfrmDataEntry::acSelectUserExecute()
 void TfrmDataEntry::acSelectYearExecute()
 {
     if (!ui->bsave->isEnabled()) {
-        Messages::showMessage(DaySave::pressNewFirstText());
+        Messages::showWarning(DaySave::pressNewFirstText());
         return;
     }
     setChanged(true);
@@ -484,13 +641,45 @@ void TfrmDataEntry::acSelectYearExecute()
     DateChange change;
     QString refusal;
     if (!DayDate::choose(day, PickedDate, &change, &refusal)) {
-        Messages::showMessage(refusal);
+        Messages::showWarning(refusal);
         return;
     }
+    dateTaken(day, change);
+}
+
+void TfrmDataEntry::eTypedDateEnter()
+{
+    if (!ui->bsave->isEnabled()) {
+        Messages::showWarning(DaySave::pressNewFirstText());
+        return;
+    }
+    DayRecord day = recordFromBoxes();
+    // The date shown, confirmed as it stands: nothing changes, the arrival is next.
+    if (day.hasDate() && ui->eTypedDate->text() == DayDate::typedForm(day)) {
+        ui->eStartHour->setFocus();
+        ui->eStartHour->selectAll();
+        return;
+    }
+    DateChange change;
+    QString refusal;
+    if (!DayDate::chooseTyped(day, ui->eTypedDate->text(), ui->ldate->text(), &change, &refusal)) {
+        Messages::showWarning(refusal);
+        ui->eTypedDate->setFocus();
+        ui->eTypedDate->selectAll();
+        return;
+    }
+    setChanged(true);
+    dateTaken(day, change);
+}
+
+void TfrmDataEntry::dateTaken(const DayRecord &day, const DateChange &change)
+{
     showRecord(day, false);
     setFlagBoxesEnabled(change.enableBoxes, true);
     setFlagBoxesEnabled(change.disableBoxes, false);
     ui->lday->setText(DayDate::weekdayName(day));
+    ui->eStartHour->setFocus();
+    ui->eStartHour->selectAll();
 }
 
 // ---------------------------------------------------------------- allocation grid
@@ -596,7 +785,7 @@ bool TfrmDataEntry::validateEditor()
     if (!first)
         return true;
     first->setFocus();
-    Messages::showMessage(text);
+    Messages::showHint(text);
     return false;
 }
 
@@ -616,6 +805,7 @@ void TfrmDataEntry::commitEditor()
     if (row == g->rowCount() - 1)
         g->setRowCount(row + 2);
     g->setCurrentCell(row + 1, 0);
+    refreshTotal();
 }
 
 void TfrmDataEntry::gridDownOnLastRow()
@@ -630,7 +820,7 @@ void TfrmDataEntry::gridDownOnLastRow()
 
 void TfrmDataEntry::actF8Execute()
 {
-    if (!ui->actF8->isEnabled())
+    if (!ui->actF8->isEnabled() || m_locked)
         return;
     setChanged(true);
     QTableWidget *g = ui->SDetail;
@@ -645,6 +835,7 @@ void TfrmDataEntry::actF8Execute()
             delete g->takeItem(last, c);
     if (g->currentRow() < 0)
         g->setCurrentCell(0, 0);
+    refreshTotal();
 }
 
 void TfrmDataEntry::actescExecute()
@@ -658,7 +849,7 @@ void TfrmDataEntry::acselectprojectExecute()
 {
     const QString refusal = DayFlagRules::allocationRefusal(recordFromBoxes());
     if (!refusal.isEmpty()) {
-        Messages::showMessage(refusal);
+        Messages::showWarning(refusal);
         return;
     }
     if (!isActiveWindow())
@@ -685,13 +876,25 @@ void TfrmDataEntry::acSelecttakhsisExecute()
 {
     const QString refusal = DayFlagRules::allocationRefusal(recordFromBoxes());
     if (!refusal.isEmpty()) {
-        Messages::showMessage(refusal);
+        Messages::showWarning(refusal);
         return;
     }
     const int kind = TimesheetStore::QryFindKindProject(m_projectId);
     if (!isActiveWindow())
         return;
     PersistentQuery titles = TimesheetStore::QrySearchActivityPart(kind);
+    // A second column, so the dialog's second search row looks at something
+    // else than the first: the title's code, as the lists of titles show it.
+    {
+        QList<PersistentField> fields = titles.fields();
+        for (PersistentField &f : fields)
+            if (f.name.compare(QStringLiteral("ActivityPartID"), Qt::CaseInsensitive) == 0) {
+                f.visible = true;
+                f.displayLabel = QStringLiteral("کد تخصيص");
+                f.displayWidth = 12;
+            }
+        titles.setFields(fields);
+    }
     QVariant picked;
     m_inPicker = true;
     const bool ok = PickFromDataSetAt(titles, QStringLiteral("ActivityPartID"), picked, m_titleId);
@@ -750,7 +953,8 @@ bool TfrmDataEntry::eventFilter(QObject *watched, QEvent *event)
 
     if (watched == ui->SDetail) {
         if (isEnter(key)) {
-            openEditor();
+            if (!m_locked)
+                openEditor();
             return true;
         }
         if (key->key() == Qt::Key_Down && ui->SDetail->currentRow() == ui->SDetail->rowCount() - 1) {
@@ -777,8 +981,16 @@ bool TfrmDataEntry::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
+    if (watched == ui->eTypedDate) {
+        if (isEnter(key)) {
+            guarded([this] { eTypedDateEnter(); });
+            return true;
+        }
+        return false;
+    }
     if (watched == ui->eTozihat) {
-        setChanged(true);
+        if (!m_locked)
+            setChanged(true);
         return false;
     }
     if (auto *button = qobject_cast<QToolButton *>(watched)) {
@@ -794,8 +1006,11 @@ bool TfrmDataEntry::eventFilter(QObject *watched, QEvent *event)
             focusNextChild();
             return true;
         }
-        if (qobject_cast<QCheckBox *>(watched) && key->key() == Qt::Key_Space)
+        if (qobject_cast<QCheckBox *>(watched) && key->key() == Qt::Key_Space) {
+            if (m_locked)
+                return true; // a locked day's flags stay as they are
             setChanged(true);
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -7,9 +7,11 @@
 //
 // Keyboard: Enter moves through the day panel in tab order; Enter in the grid
 // opens the line editor over the current row, Enter in its minutes box writes
-// the row; F2 saves, F3 searches, F8 deletes the current row (grid focused),
-// Esc closes the line editor without writing.
+// the row; Ins starts a new day, F2 saves, F3 searches, F8 deletes the current
+// row (grid focused), Shift+F8 the day shown, Esc closes the line editor
+// without writing. The date may be typed (Enter takes it) as well as picked.
 
+#include "timesheet/daydate.h"
 #include "timesheet/dayrecord.h"
 
 #include <QDialog>
@@ -43,9 +45,12 @@ public:
     void acSelectUserExecute();
     void acselectprojectExecute();
     void acSelecttakhsisExecute();
+    void eTypedDateEnter(); // Enter in the typed date box
 
     // State a caller (and a test) may read.
     bool isChanged() const { return m_changed; }
+    // The month of the day shown is approved and the user no supervisor: the boxes are read-only.
+    bool isLocked() const { return m_locked; }
     int currentId() const { return m_currentId; }
     // The filled allocation rows of the grid, as the save takes them.
     QList<AllocationRow> gridRows() const;
@@ -67,6 +72,13 @@ private:
     void flagClicked(DayFlag flag, bool checked);
     QCheckBox *flagBox(DayFlag flag) const;
     QLineEdit *amountBox(DayAmount amount, bool minutes) const;
+
+    // A date taken for the day (picked or typed): shown, its boxes enabled, the arrival next.
+    void dateTaken(const DayRecord &day, const DateChange &change);
+    // The lock notice with read-only boxes, and the running allocation total.
+    void refreshLock();
+    void refreshTotal();
+    void arrangeHelpBar();
 
     void loadDay(int id);
     void moveTo(bool previous);
@@ -90,6 +102,7 @@ private:
     int m_currentId = 0;      // the day shown; for a new day the identifier it expects
     int m_previousId = 0;     // the day shown before New (cancel goes back to it)
     bool m_changed = false;   // the changed mark
+    bool m_locked = false;    // see isLocked()
     QList<QLineEdit *> m_enterBoxes;
     // The line editor's identifiers: they change only when a picker returns or
     // the editor opens on a filled row.

@@ -56,6 +56,14 @@ class TestPicker : public QObject {
 private slots:
     void initTestCase() { DorvApplication::setupLook(); }
 
+    // An empty caption would show the program's internal name on the frame.
+    void captionSaysWhatItIs()
+    {
+        TFDate picker;
+        QCOMPARE(picker.windowTitle(), QStringLiteral("انتخاب تاريخ"));
+        QVERIFY(!(picker.windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+
     void namedControls()
     {
         pick(QDate(2023, 9, 23), [](TFDate *f) {

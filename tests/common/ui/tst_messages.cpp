@@ -10,6 +10,7 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -100,6 +101,64 @@ private slots:
         Messages::showError(u"no such table"_s);
         QCOMPARE(seen.title, Messages::title());
         QVERIFY(!isLatin(seen.title));
+    }
+
+    // Every kind of box: its icon, its title whole (the box is wider than the
+    // title), and button captions without a mnemonic, whose underline would
+    // split the joined Persian letters.
+    void boxesShowIconTitleAndWholeCaptions_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("notice") << 0 << int(QMessageBox::Information) << Messages::title();
+        QTest::newRow("refusal") << 1 << int(QMessageBox::Warning) << Messages::title();
+        QTest::newRow("hint") << 2 << int(QMessageBox::Information) << Messages::hintTitle();
+        QTest::newRow("error") << 3 << int(QMessageBox::Critical) << Messages::title();
+        QTest::newRow("question") << 4 << int(QMessageBox::Question) << Messages::title();
+    }
+    void boxesShowIconTitleAndWholeCaptions()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, icon);
+        QFETCH(QString, title);
+        int seenIcon = -1;
+        QString seenTitle;
+        QStringList captions;
+        int boxWidth = 0;
+        ModalScript script([&](QDialog *dialog) {
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            if (!box)
+                qFatal("not a message box");
+            box->show();
+            if (!QTest::qWaitForWindowExposed(box))
+                qWarning("message box not exposed");
+            seenIcon = int(box->icon());
+            seenTitle = box->windowTitle();
+            boxWidth = box->width();
+            for (QAbstractButton *b : box->buttons())
+                captions << b->text();
+            QTest::keyClick(box, Qt::Key_Escape);
+            return box->result();
+        });
+        const QString shortText = u"خطا"_s; // shorter than any title
+        switch (kind) {
+        case 0: Messages::showMessage(shortText); break;
+        case 1: Messages::showWarning(shortText); break;
+        case 2: Messages::showHint(shortText); break;
+        case 3: Messages::showError(shortText); break;
+        case 4: Messages::askYesNo(shortText); break;
+        }
+        QCOMPARE(seenIcon, icon);
+        QCOMPARE(seenTitle, title);
+        QFont bold;
+        bold.setBold(true);
+        QVERIFY2(boxWidth > QFontMetrics(bold).horizontalAdvance(title), qPrintable(QString::number(boxWidth)));
+        QVERIFY(!captions.isEmpty());
+        for (const QString &c : captions)
+            QVERIFY2(!c.contains(u'&') && !isLatin(c) && !c.isEmpty(), qPrintable(c));
+        if (kind == 4)
+            QCOMPARE(captions.size(), 2);
     }
 
     // Qt's own dialogs speak Persian too (the translation is installed by the

@@ -10,6 +10,7 @@
 #include "common/ui/showformmodal.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -285,7 +286,8 @@ private slots:
     {
         Dialog d(peopleQuery());
         showAndWait(d.dlg.get());
-        QCOMPARE(d.dlg->focusWidget(), d.dlg->grid()); // the list has the focus when the dialog opens
+        // The first search text has the focus when the dialog opens.
+        QCOMPARE(d.dlg->focusWidget(), d.child<QLineEdit>("edSearchStr1"));
         auto *edit = d.child<QLineEdit>("edSearchStr2");
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
@@ -293,6 +295,57 @@ private slots:
         d.child<QMenu>("pmnSearchField2")->hide();
         QTest::keyClick(edit, Qt::Key_Down);
         QCOMPARE(d.dlg->focusWidget(), d.dlg->grid());
+    }
+
+    // Opened through the entry operation: the title names what is picked, the
+    // first key typed filters the list, Enter confirms the row left; a column
+    // declared without a title shows a Persian one.
+    void firstKeystrokeFilters_data()
+    {
+        QTest::addColumn<QString>("keyField");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("project") << u"ProjectDetailID"_s << u"جستجو و انتخاب پروژه"_s;
+        QTest::newRow("title") << u"ActivityPartID"_s << u"جستجو و انتخاب عنوان تخصيص"_s;
+        QTest::newRow("person") << u"IDPass"_s << u"جستجو و انتخاب پرسنل"_s;
+        QTest::newRow("month") << u"Month"_s << u"جستجو و انتخاب ماه"_s;
+        QTest::newRow("day") << u"TimeSheetMsID"_s << u"جستجو و انتخاب روز"_s;
+        QTest::newRow("other") << u"ID"_s << u"جستجو"_s;
+    }
+    void firstKeystrokeFilters()
+    {
+        QFETCH(QString, keyField);
+        QFETCH(QString, title);
+        QList<QVariantList> rows{{1, u"ab"_s, u"Ali"_s, u"x"_s}, {2, u"cd"_s, u"Reza"_s, u"y"_s}};
+        PersistentQuery q([&rows, keyField] {
+            return PersistentQuery::Result{{keyField, u"code"_s, u"name"_s, u"personalid"_s}, rows};
+        });
+        q.setFields({{keyField, {}, 5, false},
+                     {u"Code"_s, kTitleCode, 10},
+                     {u"Name"_s, kTitleName, 20},
+                     {u"PersonalID"_s, {}, 10}});
+        QString seenTitle;
+        QStringList titles;
+        QList<int> afterKey;
+        ModalScript script([&](QDialog *d) {
+            auto *dlg = qobject_cast<TfmSearchInDataSet *>(d);
+            showAndWait(dlg);
+            dlg->activateWindow();
+            if (!QTest::qWaitForWindowActive(dlg))
+                qWarning("dialog not active");
+            seenTitle = dlg->windowTitle();
+            titles = gridTitles(dlg->grid());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_C);
+            for (int r = 0; r < dlg->filteredList()->rowCount(); ++r)
+                afterKey << dlg->pickList()->value(dlg->filteredList()->sourceRow(r), 0).toInt();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            return dlg->result();
+        });
+        QVariant value;
+        QVERIFY(PickFromDataSet(q, keyField, value));
+        QCOMPARE(seenTitle, title);
+        QCOMPARE(titles, (QStringList{kTitleCode, kTitleName, u"شماره پرسنلي"_s}));
+        QCOMPARE(afterKey, QList<int>{2});
+        QCOMPARE(value.toInt(), 2);
     }
 
     void navigatorMovesAndRefreshes()

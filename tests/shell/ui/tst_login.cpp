@@ -9,6 +9,8 @@
 #include "testdb.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -107,6 +109,49 @@ private slots:
         QCOMPARE(shown.size(), 2);
     }
 
+    // The keyboard alone: Enter in the name box goes to the password, Enter in
+    // the password box logs in; back from the menu the password is empty and
+    // focused for the next user, the name kept.
+    void enterLogsInAndLogoutClears_data() { TestDb::addStoreRows(); }
+    void enterLogsInAndLogoutClears()
+    {
+        TestDb db(TestDb::currentDialect());
+        seedUsers();
+        TfrmPas form;
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        Messages::Script messages;
+        QStringList shown;
+        ModalScript modal([&](QDialog *d) {
+            shown << QString::fromLatin1(d->metaObject()->className());
+            return 0;
+        });
+        auto *name = form.findChild<QLineEdit *>(QStringLiteral("edtUserName"));
+        auto *pass = form.findChild<QLineEdit *>(QStringLiteral("edtPass"));
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("ali"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), pass);
+        QVERIFY(shown.isEmpty());
+
+        QTest::keyClicks(pass, QStringLiteral("wrong"));
+        QTest::keyClick(pass, Qt::Key_Return);
+        QCOMPARE(messages.texts(), QStringList{kWrong});
+        QVERIFY(shown.isEmpty());
+
+        messages.clear();
+        pass->clear();
+        QTest::keyClicks(pass, QStringLiteral("1234"));
+        QTest::keyClick(pass, Qt::Key_Enter); // the keypad's Enter as well
+        QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(u'|')));
+        QCOMPARE(shown, QStringList{QStringLiteral("TfrmMainMenu")});
+        QCOMPARE(LoginFacts::current().userName(), QStringLiteral("ali"));
+        QCOMPARE(pass->text(), QString());
+        QCOMPARE(name->text(), QStringLiteral("ali"));
+        QCOMPARE(QApplication::focusWidget(), pass);
+    }
+
     void menuItems()
     {
         TestDb db(Dialect::SQLite);
@@ -130,6 +175,48 @@ private slots:
         // Items whose form is not part of this build stay disabled.
         for (const char *name : {"N2", "n10", "N9", "N8", "N6", "N7"})
             QVERIFY2(menu.item(QString::fromLatin1(name))->isEnabled(), name);
+    }
+
+    // The menu names who is logged in, and the keyboard reaches its items:
+    // F10 (or Alt alone) opens the first menu, Enter runs the item.
+    void menuShowsUserAndOpensByKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("F10") << int(Qt::Key_F10);
+        QTest::newRow("Alt alone") << int(Qt::Key_Alt);
+    }
+    void menuShowsUserAndOpensByKeyboard()
+    {
+        QFETCH(int, key);
+        TestDb db(Dialect::SQLite);
+        LoginFacts &facts = LoginFacts::current();
+        facts.typedUserName = QStringLiteral("ali");
+        facts.row = LoginRow{2, QStringLiteral("ali"), QStringLiteral("علي رضايي"), QString(), false};
+        TfrmMainMenu menu;
+        menu.show();
+        menu.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        auto *who = menu.findChild<QLabel *>(QStringLiteral("lLoggedIn"));
+        QVERIFY(who && who->isVisible());
+        QVERIFY2(who->text().contains(QStringLiteral("ali")) && who->text().contains(QStringLiteral("علي رضايي")),
+                 qPrintable(who->text()));
+
+        Messages::Script messages;
+        if (key == Qt::Key_Alt) {
+            QTest::keyPress(&menu, Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(&menu, Qt::Key_Alt);
+        } else {
+            QTest::keyClick(&menu, Qt::Key(key));
+        }
+        QMenu *first = menu.MainMenu1()->actions().first()->menu();
+        QTRY_VERIFY(first->isVisible());
+        // The first item of the first menu is an administrator item: Enter
+        // runs it, and its rights check answers this user.
+        QTest::keyClick(first, Qt::Key_Down);
+        QTest::keyClick(first, Qt::Key_Return);
+        QTRY_COMPARE(messages.texts(), QStringList{kRefused});
+        QCOMPARE(messages.shown.first().icon, Messages::Shown::Warning);
+        facts.row.reset();
     }
 
     // The rights check compares the name exactly as typed with the administrator names.

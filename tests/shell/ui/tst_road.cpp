@@ -321,18 +321,23 @@ private slots:
         QVERIFY(file.read(5) == "%PDF-");
         QVERIFY(file.size() > 1000);
 
-        // 3. The clerk goes back to the first day and changes the arrival: refused.
+        // 3. The clerk goes back to the first day: the approved month is shown
+        // locked before anything is typed, the arrival takes no key, and a
+        // save is still refused.
         entry = [&](TfrmDataEntry *f) {
             messages.answers = {true};
             child<QToolButton>(f, u"SpeedButton4"_s)->click(); // from the last day to the one before
             if (dateOnForm(f) != u"1403/7/2"_s)
                 problems << u"previous day "_s + dateOnForm(f);
+            if (!f->isLocked())
+                problems << u"not shown locked"_s;
             auto *start = child<QLineEdit>(f, u"eStartHour"_s);
             start->setFocus();
             start->selectAll();
             typeEnter(u"9"_s);
+            if (start->text() != u"8"_s)
+                problems << u"typed into a locked day: "_s + start->text();
             press(Qt::Key_F2);
-            messages.answers = {true}; // closing drops the refused change
         };
         messages.clear();
         opened.clear();
@@ -341,8 +346,7 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(problems, QStringList());
         QCOMPARE(opened, (QStringList{u"TfrmMainMenu"_s, u"TfrmDataEntry"_s}));
-        QCOMPARE(messages.texts(), (QStringList{DaySave::monthLockedText(), DaySave::genericFailureText(),
-                                                DaySave::changedMarkQuestion()}));
+        QCOMPARE(messages.texts(), (QStringList{DaySave::monthLockedText(), DaySave::genericFailureText()}));
         QCOMPARE(TestDb::scalar(u"select StartHour from TimeSheetMasters where TimeSheetMsID = 1"_s).toInt(), 8);
         QCOMPARE(TestDb::scalar(u"select count(*) from TimeSheetDetails"_s).toInt(), 2);
         ReportPrinting::setFileNamePrompt({});

@@ -79,7 +79,7 @@ private slots:
             form.findChild<QAction *>(u"acSearch"_s)->trigger();
         }
         // Only the user name, the name and the personal number are listed.
-        QCOMPARE(titles, (QStringList{u"کد کاربري"_s, u"نام"_s, u"PersonalID"_s}));
+        QCOMPARE(titles, (QStringList{u"کد کاربري"_s, u"نام"_s, u"شماره پرسنلي"_s}));
         auto *edtUser = form.findChild<QLineEdit *>(u"edtUser"_s);
         QCOMPARE(edtUser->text(), u"ali"_s);
 

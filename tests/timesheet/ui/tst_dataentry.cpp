@@ -9,6 +9,7 @@
 #include "dataentryfixture.h"
 #include "shell/ui/fmenu.h"
 #include "timesheet/daydate.h"
+#include "timesheet/dayentryhints.h"
 #include "timesheet/daysave.h"
 #include "timesheet/dayflagrules.h"
 #include "timesheet/ui/tfrmdataentry.h"
@@ -17,6 +18,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -212,7 +215,7 @@ private slots:
         }
         QVERIFY(dialogs.done());
         QCOMPARE(projectTitles, (QStringList{u"نام پروژه"_s, u"نوع پروژه"_s}));
-        QCOMPARE(titleTitles, QStringList{u"شرح تخصيص"_s});
+        QCOMPARE(titleTitles, (QStringList{u"شرح تخصيص"_s, u"کد تخصيص"_s}));
         const QString a = QString::number(o.projectA), b = QString::number(o.projectB);
         QCOMPARE(gridTexts(&form),
                  (QStringList{u"پروژه البرز|طراحي|5|30|"_s + a + u'|' + QString::number(o.design),
@@ -424,6 +427,9 @@ private slots:
         messages.answers = {true};
         TfrmDataEntry form;
         QVERIFY(showActive(&form));
+        // The lock shows as the day opens, before anything is typed.
+        QCOMPARE(form.isLocked(), locked);
+        QCOMPARE(child<QLabel>(&form, u"PHelpPanel0"_s)->text(), locked ? DaySave::monthLockedText() : QString());
         QLineEdit *start = box(&form, u"eStartHour"_s);
         start->setFocus();
         start->selectAll();
@@ -431,16 +437,225 @@ private slots:
         QTest::keyClick(start, Qt::Key_F2);
         const QString stored = TestDb::scalar(u"select StartHour from TimeSheetMasters where TimeSheetMsID = 1"_s).toString();
         if (locked) {
+            // The boxes are read-only, so nothing was typed; the save still refuses.
             QCOMPARE(messages.texts(), (QStringList{DaySave::monthLockedText(), DaySave::genericFailureText()}));
             QCOMPARE(stored, u"8"_s);
-            QVERIFY(form.isChanged()); // the typed day stays on the form
-            QCOMPARE(start->text(), u"10"_s);
+            QVERIFY(!form.isChanged());
+            QCOMPARE(start->text(), u"8"_s);
         } else {
             QCOMPARE(messages.texts(), (QStringList{DaySave::askUpdateText(), DaySave::savedText()}));
             QCOMPARE(stored, u"10"_s);
             // The recorder stays the one who recorded the day.
             QCOMPARE(TestDb::scalar(u"select SabtPersonalCode from TimeSheetMasters"_s).toString(), u"ali"_s);
         }
+    }
+
+    // The lock follows the day shown: a user who is not a supervisor meets
+    // read-only boxes on a day of an approved month (another person's day
+    // included) and a note in the status bar; the next day of an open month
+    // is typed as usual.
+    void lockShownBeforeTyping_data() { TestDb::addStoreRows(); }
+    void lockShownBeforeTyping()
+    {
+        TestDb db(TestDb::currentDialect());
+        seedOffice();
+        storeDay(1, u"ali"_s, 1, 8);
+        storeDay(2, u"reza"_s, 1, 9);
+        Database::run(u"insert into TaeedTimSheet (Year, Month, PersonCode, TaeedKonnade1, TaeedKonnade2) "
+                      "values (1403, 7, 'ali', 'boss', '')"_s);
+        login(u"reza"_s, u"رضا کريمي"_s, false);
+        Messages::Script messages;
+        TfrmDataEntry form;
+        QVERIFY(showActive(&form));
+        auto *notice = child<QLabel>(&form, u"PHelpPanel0"_s);
+        QCOMPARE(form.currentId(), 2);
+        QVERIFY(!form.isLocked());
+        QCOMPARE(notice->text(), QString());
+        QVERIFY(!box(&form, u"eStartHour"_s)->isReadOnly());
+
+        child<QToolButton>(&form, u"SpeedButton4"_s)->click(); // previous: ali's day, approved
+        QCOMPARE(form.currentId(), 1);
+        QVERIFY(form.isLocked());
+        QCOMPARE(notice->text(), DaySave::monthLockedText());
+        QVERIFY(notice->isVisible());
+        QLineEdit *start = box(&form, u"eStartHour"_s);
+        start->setFocus();
+        QTest::keyClicks(start, u"5"_s);
+        QCOMPARE(start->text(), u"8"_s);
+        auto *mission = child<QCheckBox>(&form, u"cMamoriatRoozane"_s);
+        mission->setFocus();
+        QTest::keyClick(mission, Qt::Key_Space);
+        QVERIFY(!mission->isChecked());
+        QVERIFY(child<QPlainTextEdit>(&form, u"eTozihat"_s)->isReadOnly());
+        openEditor(&form);
+        QVERIFY(!child<QWidget>(&form, u"Pline"_s)->isVisible());
+        QVERIFY(!form.isChanged());
+        QVERIFY(messages.shown.isEmpty());
+
+        child<QToolButton>(&form, u"SpeedButton5"_s)->click(); // next: reza's own day again
+        QVERIFY(!form.isLocked());
+        QCOMPARE(notice->text(), QString());
+        start->setFocus();
+        start->selectAll();
+        QTest::keyClicks(start, u"7"_s);
+        QCOMPARE(start->text(), u"7"_s);
+    }
+
+    // A date typed in the date box, in Latin, Persian or Arabic-Indic digits:
+    // taken with Enter and the focus on to the arrival; the picker's checks
+    // (a calendar day, no future date) refuse the rest and keep the focus.
+    void typedDate_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("taken"); // y/m/d of the boxes; empty: refused
+        QTest::addColumn<QString>("message");
+        QTest::newRow("persian digits") << u"۱۴۰۳/۰۷/۰۲"_s << u"1403/7/2"_s << QString();
+        QTest::newRow("arabic-indic digits") << u"١٤٠٣/٧/٣"_s << u"1403/7/3"_s << QString();
+        QTest::newRow("dashes, no zeros") << u"1403-7-9"_s << u"1403/7/9"_s << QString();
+        QTest::newRow("today") << u"1403/07/10"_s << u"1403/7/10"_s << QString();
+        QTest::newRow("tomorrow") << u"1403/07/11"_s << QString() << DaySave::futureDateText();
+        QTest::newRow("day 31 of month 7") << u"1403/07/31"_s << QString() << DayDate::typedDateText();
+        QTest::newRow("not in the calendar") << u"1403/06/05"_s << QString() << DayDate::notInCalendarText();
+        QTest::newRow("not a date") << u"۱۴۰۳/۷"_s << QString() << DayDate::typedDateText();
+    }
+    void typedDate()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, taken);
+        QFETCH(QString, message);
+        TestDb db(Dialect::SQLite);
+        seedOffice();
+        login(u"ali"_s, u"علی رضايي"_s, false);
+        Messages::Script messages;
+        TfrmDataEntry form;
+        QVERIFY(showActive(&form));
+        // Before New the date box refuses, as the picker button does.
+        auto *dateBox = box(&form, u"eTypedDate"_s);
+        dateBox->setFocus();
+        typeEnter(u"1403/07/02"_s);
+        QCOMPARE(messages.texts(), QStringList{DaySave::pressNewFirstText()});
+        messages.clear();
+
+        QTest::keyClick(&form, Qt::Key_Insert); // New
+        QVERIFY(child<QToolButton>(&form, u"bsave"_s)->isEnabled());
+        QCOMPARE(focused(), u"eTypedDate"_s);
+        dateBox->clear();
+        typeEnter(typed);
+        const QString boxes = text(&form, u"eYear"_s) + u'/' + text(&form, u"emonth"_s) + u'/' + text(&form, u"edate"_s);
+        if (taken.isEmpty()) {
+            QCOMPARE(messages.texts(), QStringList{message});
+            QCOMPARE(messages.shown.first().icon, Messages::Shown::Warning);
+            QCOMPARE(boxes, u"//"_s);
+            QCOMPARE(focused(), u"eTypedDate"_s);
+            return;
+        }
+        QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(u'|')));
+        QCOMPARE(boxes, taken);
+        QCOMPARE(text(&form, u"eStandardHour"_s), u"8"_s);
+        QVERIFY(!child<QLabel>(&form, u"lday"_s)->text().isEmpty());
+        QCOMPARE(focused(), u"eStartHour"_s);
+        const QStringList ymd = taken.split(u'/');
+        QCOMPARE(dateBox->text(), u"%1/%2/%3"_s.arg(ymd[0])
+                                      .arg(ymd[1].toInt(), 2, 10, QLatin1Char('0'))
+                                      .arg(ymd[2].toInt(), 2, 10, QLatin1Char('0')));
+        QVERIFY(form.isChanged());
+    }
+
+    // The running total: after each row written (and one deleted) the rows
+    // stand against the time the day leaves for them, and an even total
+    // saves with neither overtime nor shortfall.
+    void runningTotal_data() { TestDb::addStoreRows(); }
+    void runningTotal()
+    {
+        TestDb db(TestDb::currentDialect());
+        seedOffice();
+        login(u"ali"_s, u"علی رضايي"_s, false);
+        Messages::Script messages;
+        Dialogs dialogs;
+        TfrmDataEntry form;
+        QVERIFY(showActive(&form));
+        auto *total = child<QLabel>(&form, u"lAllocationTotal"_s);
+        QTest::keyClick(&form, Qt::Key_Insert);
+        typeEnter(u"1403/07/02"_s); // 8:00 standard
+        typeEnter(u"8"_s);
+        QCOMPARE(total->text(), u"تخصيص 0:00 از 8:00 (کسري 8:00)"_s);
+        box(&form, u"eLunchTimeMinute"_s)->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), u"45"_s);
+        QCOMPARE(total->text(), u"تخصيص 0:00 از 7:15 (کسري 7:15)"_s);
+
+        const struct {
+            QString project, title, hours, minutes, shown;
+            int mark;
+        } typedRows[] = {
+            {u"پروژه البرز"_s, u"طراحي"_s, u"5"_s, u"30"_s, u"تخصيص 5:30 از 7:15 (کسري 1:45)"_s, AllocationTotal::Short},
+            {u"پروژه دماوند"_s, u"ماموريت"_s, u"1"_s, u"۴۵"_s, u"تخصيص 7:15 از 7:15"_s, AllocationTotal::Even},
+            {u"پروژه البرز"_s, u"طراحي"_s, u"0"_s, u"30"_s, u"تخصيص 7:45 از 7:15 (اضافه 0:30)"_s, AllocationTotal::Over},
+        };
+        auto *g = child<QTableWidget>(&form, u"SDetail"_s);
+        for (const auto &r : typedRows) {
+            dialogs.pick(r.project);
+            dialogs.pick(r.title);
+            g->setFocus();
+            QTest::keyClick(g, Qt::Key_Return);
+            typeEnter(QString());
+            typeEnter(QString());
+            typeEnter(r.hours);
+            typeEnter(r.minutes);
+            QCOMPARE(total->text(), r.shown);
+            QCOMPARE(total->property("mark").toInt(), r.mark);
+        }
+        QTest::keyClick(g, Qt::Key_Up);
+        QTest::keyClick(g, Qt::Key_F8);
+        QCOMPARE(total->text(), u"تخصيص 7:15 از 7:15"_s);
+
+        messages.answers = {true};
+        QTest::keyClick(g, Qt::Key_F2);
+        QCOMPARE(messages.texts(), (QStringList{DaySave::askInsertText(), DaySave::savedText()}));
+        QCOMPARE(rows(u"select EzafekarHour, EzafeKarMinute, KasriKarHour, KasriKarMinute from TimeSheetMasters"_s),
+                 QStringList{u"0|0|0|0"_s});
+        QCOMPARE(total->text(), u"تخصيص 7:15 از 7:15"_s);
+    }
+
+    // What the keyboard user sees: each key in the status bar framed with its
+    // caption (F3 and New's key among them), Ins starting a new day, a mark
+    // on the focused flag, remarks laid out right to left, no maximise button.
+    void keysAndMarks()
+    {
+        TestDb db(Dialect::SQLite);
+        seedOffice();
+        login(u"ali"_s, u"علی رضايي"_s, false);
+        Messages::Script messages;
+        TfrmDataEntry form;
+        QVERIFY(showActive(&form));
+        QStringList pairs;
+        for (const char *key : {"PHelpPanel1", "PHelpPanel10", "PHelpPanel12", "PHelpPanel3", "PHelpPanel8",
+                                "PHelpPanel5"}) {
+            auto *k = child<QLabel>(&form, QString::fromLatin1(key));
+            QVERIFY(k->isVisible());
+            const QList<QLabel *> inPair = k->parentWidget()->findChildren<QLabel *>();
+            QCOMPARE(inPair.size(), 2);
+            pairs << k->text() + u'=' + (inPair[0] == k ? inPair[1] : inPair[0])->text();
+        }
+        QCOMPARE(pairs, (QStringList{u"F2=ذخيره"_s, u"F3=جستجو"_s, u"Ins=جديد"_s, u"F8=حذف يک رديف"_s,
+                                     u"Shift+F8=حذف روز"_s, u"ESC=انصراف از ثبت رديف "_s}));
+
+        box(&form, u"eStartHour"_s)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        QVERIFY(!child<QToolButton>(&form, u"B_new"_s)->isEnabled());
+        QCOMPARE(text(&form, u"ePersonalCode"_s), u"ali"_s);
+
+        auto *flag = child<QCheckBox>(&form, u"cMamoriatRoozane"_s);
+        child<QCheckBox>(&form, u"cMEstehghaghi"_s)->setFocus();
+        const QImage unfocused = flag->grab().toImage();
+        flag->setFocus();
+        QVERIFY(flag->hasFocus());
+        QVERIFY(flag->grab().toImage() != unfocused);
+
+        const QTextOption remarks = child<QPlainTextEdit>(&form, u"eTozihat"_s)->document()->defaultTextOption();
+        QCOMPARE(remarks.textDirection(), Qt::RightToLeft);
+        QVERIFY(remarks.alignment() & Qt::AlignRight);
+        QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(messages.shown.isEmpty());
     }
 
     // Refusals that leave the typed day on the form: a date after today (the
@@ -674,7 +889,7 @@ private slots:
         QStringList titles;
         dialogs.pick(u"reza"_s, &titles);
         child<QToolButton>(&form, u"WSpeedButton4"_s)->click();
-        QCOMPARE(titles, (QStringList{u"نام کاربري"_s, u"نام پرسنلي"_s, u"PersonalID"_s}));
+        QCOMPARE(titles, (QStringList{u"نام کاربري"_s, u"نام پرسنلي"_s, u"شماره پرسنلي"_s}));
         QCOMPARE(text(&form, u"ePersonalCode"_s), u"reza"_s);
         QCOMPARE(text(&form, u"ePersonName"_s), u"رضا کريمي"_s);
         dialogs.date(u"1403/07/06"_s); // a Friday: holiday work
