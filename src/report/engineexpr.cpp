@@ -11,9 +11,18 @@ namespace {
 
 void collectSources(const Node &n, QStringList &out);
 
+bool holdsAggregate(const Node &n)
+{
+    if (n.kind == Node::Call &&
+        (n.name == QLatin1String("sum") || n.name == QLatin1String("same") || n.name == QLatin1String("count")))
+        return true;
+    return std::any_of(n.args.cbegin(), n.args.cend(), holdsAggregate);
+}
+
 struct Parser {
     QString s;
     qsizetype i = 0;
+    int depth = 0; // calls open around the current position
 
     [[noreturn]] void fail(const QString &detail) { throw Error{detail}; }
 
@@ -83,6 +92,9 @@ struct Parser {
             return n;
         }
         if (eat(QLatin1Char('('))) {
+            // The parser, the checks and evaluation all recurse once per level.
+            if (++depth > kMaxDepth)
+                fail(QStringLiteral("calls nested more than %1 deep").arg(kMaxDepth));
             Node n;
             n.kind = Node::Call;
             n.name = name;
@@ -103,6 +115,7 @@ struct Parser {
                     fail(QStringLiteral("\")\" expected in \"%1\"").arg(s));
             }
             checkCall(n);
+            --depth;
             return n;
         }
         Node n;
@@ -133,6 +146,8 @@ struct Parser {
             collectSources(n.args.first(), sources);
             if (sources.size() != 1)
                 fail(QStringLiteral("%1 needs fields of exactly one data source").arg(n.name));
+            if (holdsAggregate(n.args.first()))
+                fail(QStringLiteral("%1 cannot hold sum, same or count").arg(n.name));
         }
     }
 };

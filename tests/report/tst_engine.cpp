@@ -8,8 +8,10 @@
 #include "report/engineexpr.h"
 #include "report/template.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -152,7 +154,11 @@ private slots:
         image.kind = ItemKind::Image;
         image.name = QStringLiteral("Logo");
         image.geometry = QRectF(1.5, 2, 20, 10);
-        image.image = QByteArray("\x89PNG\r\n\x1a\n not really", 19);
+        QImage picture(3, 2, QImage::Format_ARGB32);
+        picture.fill(QColor(10, 20, 30, 40));
+        QBuffer buffer(&image.image);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "PNG"));
         changed.bands.first().items << image;
         ReportItem &text = changed.bands.first().items.first();
         text.borders = ItemBorder::Start | ItemBorder::Bottom;
