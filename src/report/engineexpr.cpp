@@ -389,16 +389,21 @@ Value evaluate(const Node &n, const Context &c)
         const Value v = evaluate(n.args.first(), c);
         quint16 y, m, d;
         if (v.type == Value::Text && parseDate(v.text, y, m, d)) {
-            r.type = Value::Text;
-            r.text = JalaliWeekdayNames.at(JalaliDayOfWeek(y, m, d));
+            try {
+                r.type = Value::Text;
+                r.text = JalaliWeekdayNames.at(JalaliDayOfWeek(y, m, d));
+            } catch (const EConvertError &) {
+                return Value{}; // a valid Jalali date past the Gregorian year 9999
+            }
         }
         return r;
     }
     if (f == QLatin1String("monthname")) {
-        const int m = int(toNumber(evaluate(n.args.first(), c)));
-        if (m >= 1 && m <= 12) {
+        // Compared as a double: a number past int's range must not be converted.
+        const double m = toNumber(evaluate(n.args.first(), c));
+        if (m >= 1 && m < 13) {
             r.type = Value::Text;
-            r.text = JalaliMonthNames.at(m - 1);
+            r.text = JalaliMonthNames.at(int(m) - 1);
         }
         return r;
     }
@@ -407,6 +412,12 @@ Value evaluate(const Node &n, const Context &c)
 
 QString formatNumber(double value)
 {
+    // A text such as "nan" or "inf" read as a number prints as nothing.
+    if (!std::isfinite(value))
+        return QString();
+    // Past 2^53 a double holds no fractions, and past 2^63 no qint64 holds it.
+    if (std::abs(value) >= 0x1p53)
+        return QString::number(value, 'f', 0);
     const double rounded = std::round(value * 100) / 100;
     if (rounded == std::floor(rounded))
         return QString::number(qint64(rounded));
@@ -418,14 +429,16 @@ QString formatNumber(double value)
 
 QString formatDuration(double minutes)
 {
-    qint64 total = qint64(std::llround(minutes));
-    const bool negative = total < 0;
-    if (negative)
-        total = -total;
+    if (!std::isfinite(minutes))
+        return QString();
+    // In doubles: an amount past 2^63 minutes has no qint64 and must not wrap.
+    const double total = std::round(minutes);
+    const double magnitude = std::abs(total);
+    const double rest = std::fmod(magnitude, 60);
     return QStringLiteral("%1%2:%3")
-        .arg(negative ? QStringLiteral("-") : QString())
-        .arg(total / 60)
-        .arg(total % 60, 2, 10, QLatin1Char('0'));
+        .arg(total < 0 ? QStringLiteral("-") : QString())
+        .arg(QString::number((magnitude - rest) / 60, 'f', 0))
+        .arg(int(rest), 2, 10, QLatin1Char('0'));
 }
 
 QString toPersianDigits(const QString &text)

@@ -213,6 +213,16 @@ private slots:
         QTest::newRow("if false") << QStringLiteral("[{if(plMaster.MEstehghaghi, 'leave')}]") << QString() << QStringLiteral("[]");
         QTest::newRow("if else") << QStringLiteral("{if(plMaster.Gheibat, 'x', \"present\")}") << QString() << QStringLiteral("present");
         QTest::newRow("null field is empty") << QStringLiteral("[{plMaster.Tozihat}]") << QString() << QStringLiteral("[]");
+        // Values past what a machine integer holds print every digit or nothing,
+        // never a wrapped number; none stops the print.
+        QTest::newRow("number past 64 bits") << QStringLiteral("{100000000000000000000}") << QString()
+                                             << QStringLiteral("100000000000000000000");
+        QTest::newRow("amount past 64 bits") << QStringLiteral("{hm(100000000000000000000, 0)}") << QString()
+                                             << QStringLiteral("100000000000000000000:00");
+        QTest::newRow("not a number") << QStringLiteral("[{hm(0, 'nan')}] [{nz('inf')}]") << QStringLiteral("number")
+                                      << QStringLiteral("[] []");
+        QTest::newRow("month past int") << QStringLiteral("[{monthname(10000000000)}]") << QString() << QStringLiteral("[]");
+        QTest::newRow("weekday past year 9999") << QStringLiteral("[{weekday('9999/01/01')}]") << QString() << QStringLiteral("[]");
         EngineFixture::Totals totals;
         EngineFixture::month(3, 31, &totals);
         QTest::newRow("month totals") << QStringLiteral("{ppBDEPipeline4.SumKarkardH}") << QStringLiteral("duration")
