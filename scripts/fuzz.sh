@@ -39,7 +39,7 @@ for t in "${names[@]}"; do
   set +e
   "build-fuzz/fuzz_$t" "$corpus" "tests/fuzz/$t" "${dict[@]}" -max_total_time="$seconds" \
     -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1 \
-    -artifact_prefix="$findings/" 2>&1 | tee "build-fuzz/fuzz_$t.log" | grep -v ' \(NEW\|REDUCE\) '
+    -artifact_prefix="$findings/" 2>&1 | tee "build-fuzz/fuzz_$t.log" | grep -Ev '[[:space:]](NEW|REDUCE)[[:space:]]'
   status=${PIPESTATUS[0]}
   set -e
   if [ "$status" -ne 0 ]; then

@@ -94,9 +94,9 @@ struct ReportTemplate {
 // above anything the designer makes for a real report.
 namespace TemplateLimits {
 inline constexpr qint64 kFileBytes = 8 * 1024 * 1024;   // the whole file
-inline constexpr int kItems = 1000;                      // items of all bands
+inline constexpr int kItems = 500;                       // items of all bands
 inline constexpr int kTextLength = 4000;                 // characters of one text item
-inline constexpr int kTotalTextLength = 100000;          // characters of all text items
+inline constexpr int kTotalTextLength = 20000;           // characters of all text items
 inline constexpr int kNameLength = 256;                  // names and font families
 inline constexpr int kImageBytes = 1024 * 1024;          // one embedded image, decoded from base64
 inline constexpr int kImageSide = 4096;                  // pixels, either side

@@ -82,13 +82,13 @@ private slots:
         QList<QByteArray> longTexts;
         for (int i = 0; i < 30; ++i)
             longTexts << text(QByteArray(3500, 'x'));
-        // The 29th text brings the total past 100,000.
-        QTest::newRow("texts together") << oneBand("summary", longTexts) << 4 + 28
-                                        << QStringLiteral("texts together are longer than 100000");
+        // The sixth text brings the total past 20,000.
+        QTest::newRow("texts together") << oneBand("summary", longTexts) << 4 + 5
+                                        << QStringLiteral("texts together are longer than 20000");
         QList<QByteArray> items;
         for (int i = 0; i < 20000; ++i)
             items << "<line x=\"0\" y=\"0\" w=\"1\" h=\"0\"/>";
-        QTest::newRow("20,000 items") << oneBand("day", items) << 4 + 1000 << QStringLiteral("more than 1000 items");
+        QTest::newRow("20,000 items") << oneBand("day", items) << 4 + 500 << QStringLiteral("more than 500 items");
         QTest::newRow("long name") << oneBand("title", {text("x", " name=\"" + QByteArray(300, 'n') + "\"")}) << 4
                                    << QStringLiteral("name is longer than 256");
         QTest::newRow("file over 8 MB") << kHead + "<!--" + QByteArray(8 * 1024 * 1024, ' ') + "-->\n</report>\n" << 0
