@@ -344,6 +344,19 @@ QString imageFault(const QByteArray &bytes, qint64 *pixels)
 
 QString numberText(double v) { return QString::number(v, 'g', 10); }
 
+// A carriage return written as it stands reads back as a line feed (XML
+// normalises line ends), so it goes out as a character reference.
+void writeText(QXmlStreamWriter &w, const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('\r'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            w.writeEntityReference(QStringLiteral("#13"));
+        if (!parts.at(i).isEmpty())
+            w.writeCharacters(parts.at(i));
+    }
+}
+
 }
 
 namespace TemplateIO {
@@ -481,7 +494,7 @@ QByteArray write(const ReportTemplate &t)
             if (it.fill.isValid())
                 w.writeAttribute(QStringLiteral("fill"), it.fill.name(it.fill.alpha() < 255 ? QColor::HexArgb : QColor::HexRgb));
             if (it.kind == ItemKind::Text)
-                w.writeCharacters(it.text);
+                writeText(w, it.text);
             else if (it.kind == ItemKind::Image)
                 w.writeCharacters(QString::fromLatin1(it.image.toBase64()));
             w.writeEndElement();

@@ -166,6 +166,7 @@ private slots:
         text.fill = QColor(QStringLiteral("#80ff0000"));
         text.wrap = true;
         text.align = ItemAlign::End;
+        text.text += QStringLiteral("\r\nline\rtwo\t");
         changed.landscape = true;
         changed.pageSize = QSizeF(200, 250);
         const ReportTemplate changedBack = TemplateIO::parse(TemplateIO::write(changed), QStringLiteral("memory"));
