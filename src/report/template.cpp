@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QLocale>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -342,7 +343,9 @@ QString imageFault(const QByteArray &bytes, qint64 *pixels)
     return QString();
 }
 
-QString numberText(double v) { return QString::number(v, 'g', 10); }
+// The shortest text that reads back as the same double: ten digits turned a
+// hand-written 6.3333333333333 into another number on every save.
+QString numberText(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
 
 // A carriage return written as it stands reads back as a line feed (XML
 // normalises line ends), so it goes out as a character reference.

@@ -167,6 +167,7 @@ private slots:
         text.wrap = true;
         text.align = ItemAlign::End;
         text.text += QStringLiteral("\r\nline\rtwo\t");
+        text.geometry.setHeight(19.0 / 3);
         changed.landscape = true;
         changed.pageSize = QSizeF(200, 250);
         const ReportTemplate changedBack = TemplateIO::parse(TemplateIO::write(changed), QStringLiteral("memory"));
