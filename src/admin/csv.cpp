@@ -9,12 +9,16 @@ QList<CsvRecord> parseCsv(const QString &text)
     QString field;
     bool inQuotes = false;
     bool fieldWasQuoted = false;
+    // The field holds blanks only, so a quote opens a quoted field. Kept as it
+    // grows: trimming the field at every quote was quadratic in its length.
+    bool fieldBlank = true;
     int line = 1;
     current.line = 1;
     auto endField = [&] {
         current.fields << (fieldWasQuoted ? field : field.trimmed());
         field.clear();
         fieldWasQuoted = false;
+        fieldBlank = true;
     };
     auto endRecord = [&] {
         endField();
@@ -31,6 +35,7 @@ QList<CsvRecord> parseCsv(const QString &text)
             if (c == QLatin1Char('"')) {
                 if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
                     field += c;
+                    fieldBlank = false;
                     ++i;
                 } else {
                     inQuotes = false;
@@ -39,10 +44,11 @@ QList<CsvRecord> parseCsv(const QString &text)
                 if (c == QLatin1Char('\n'))
                     ++line;
                 field += c;
+                fieldBlank = fieldBlank && c.isSpace();
             }
             continue;
         }
-        if (c == QLatin1Char('"') && field.trimmed().isEmpty()) {
+        if (c == QLatin1Char('"') && fieldBlank) {
             inQuotes = true;
             fieldWasQuoted = true;
             field.clear();
@@ -55,6 +61,7 @@ QList<CsvRecord> parseCsv(const QString &text)
             endRecord();
         } else {
             field += c;
+            fieldBlank = fieldBlank && c.isSpace();
         }
     }
     if (inQuotes)

@@ -263,7 +263,10 @@ void ReportEngine::paintPage(QPainter &painter, const RenderedPage &page) const
             painter.setBrush(Qt::NoBrush);
             continue;
         case ItemKind::Image: {
-            QImage image = QImage::fromData(item.image);
+            auto cached = m_images.constFind(&item);
+            if (cached == m_images.constEnd())
+                cached = m_images.insert(&item, QImage::fromData(item.image));
+            const QImage &image = *cached;
             if (!image.isNull()) {
                 const QSizeF fit = QSizeF(image.size()).scaled(dev.size(), Qt::KeepAspectRatio);
                 QRectF target(QPointF(), fit);

@@ -7,6 +7,8 @@
 #include "enginedata.h"
 #include "template.h"
 
+#include <QHash>
+#include <QImage>
 #include <QLineF>
 #include <QList>
 #include <QRectF>
@@ -55,6 +57,9 @@ public:
 private:
     const ReportTemplate &m_report;
     const ReportData &m_data;
+    // Each embedded image decoded once: an image in the day band prints on
+    // every day, and a PDF embeds one decoded image only once.
+    mutable QHash<const ReportItem *, QImage> m_images;
 };
 
 // The font an item prints in: its own family, else the template's, with the

@@ -11,9 +11,18 @@ namespace {
 
 void collectSources(const Node &n, QStringList &out);
 
+bool holdsAggregate(const Node &n)
+{
+    if (n.kind == Node::Call &&
+        (n.name == QLatin1String("sum") || n.name == QLatin1String("same") || n.name == QLatin1String("count")))
+        return true;
+    return std::any_of(n.args.cbegin(), n.args.cend(), holdsAggregate);
+}
+
 struct Parser {
     QString s;
     qsizetype i = 0;
+    int depth = 0; // calls open around the current position
 
     [[noreturn]] void fail(const QString &detail) { throw Error{detail}; }
 
@@ -83,6 +92,9 @@ struct Parser {
             return n;
         }
         if (eat(QLatin1Char('('))) {
+            // The parser, the checks and evaluation all recurse once per level.
+            if (++depth > kMaxDepth)
+                fail(QStringLiteral("calls nested more than %1 deep").arg(kMaxDepth));
             Node n;
             n.kind = Node::Call;
             n.name = name;
@@ -103,6 +115,7 @@ struct Parser {
                     fail(QStringLiteral("\")\" expected in \"%1\"").arg(s));
             }
             checkCall(n);
+            --depth;
             return n;
         }
         Node n;
@@ -133,6 +146,8 @@ struct Parser {
             collectSources(n.args.first(), sources);
             if (sources.size() != 1)
                 fail(QStringLiteral("%1 needs fields of exactly one data source").arg(n.name));
+            if (holdsAggregate(n.args.first()))
+                fail(QStringLiteral("%1 cannot hold sum, same or count").arg(n.name));
         }
     }
 };
@@ -374,16 +389,21 @@ Value evaluate(const Node &n, const Context &c)
         const Value v = evaluate(n.args.first(), c);
         quint16 y, m, d;
         if (v.type == Value::Text && parseDate(v.text, y, m, d)) {
-            r.type = Value::Text;
-            r.text = JalaliWeekdayNames.at(JalaliDayOfWeek(y, m, d));
+            try {
+                r.type = Value::Text;
+                r.text = JalaliWeekdayNames.at(JalaliDayOfWeek(y, m, d));
+            } catch (const EConvertError &) {
+                return Value{}; // a valid Jalali date past the Gregorian year 9999
+            }
         }
         return r;
     }
     if (f == QLatin1String("monthname")) {
-        const int m = int(toNumber(evaluate(n.args.first(), c)));
-        if (m >= 1 && m <= 12) {
+        // Compared as a double: a number past int's range must not be converted.
+        const double m = toNumber(evaluate(n.args.first(), c));
+        if (m >= 1 && m < 13) {
             r.type = Value::Text;
-            r.text = JalaliMonthNames.at(m - 1);
+            r.text = JalaliMonthNames.at(int(m) - 1);
         }
         return r;
     }
@@ -392,6 +412,12 @@ Value evaluate(const Node &n, const Context &c)
 
 QString formatNumber(double value)
 {
+    // A text such as "nan" or "inf" read as a number prints as nothing.
+    if (!std::isfinite(value))
+        return QString();
+    // Past 2^53 a double holds no fractions, and past 2^63 no qint64 holds it.
+    if (std::abs(value) >= 0x1p53)
+        return QString::number(value, 'f', 0);
     const double rounded = std::round(value * 100) / 100;
     if (rounded == std::floor(rounded))
         return QString::number(qint64(rounded));
@@ -403,14 +429,16 @@ QString formatNumber(double value)
 
 QString formatDuration(double minutes)
 {
-    qint64 total = qint64(std::llround(minutes));
-    const bool negative = total < 0;
-    if (negative)
-        total = -total;
+    if (!std::isfinite(minutes))
+        return QString();
+    // In doubles: an amount past 2^63 minutes has no qint64 and must not wrap.
+    const double total = std::round(minutes);
+    const double magnitude = std::abs(total);
+    const double rest = std::fmod(magnitude, 60);
     return QStringLiteral("%1%2:%3")
-        .arg(negative ? QStringLiteral("-") : QString())
-        .arg(total / 60)
-        .arg(total % 60, 2, 10, QLatin1Char('0'));
+        .arg(total < 0 ? QStringLiteral("-") : QString())
+        .arg(QString::number((magnitude - rest) / 60, 'f', 0))
+        .arg(int(rest), 2, 10, QLatin1Char('0'));
 }
 
 QString toPersianDigits(const QString &text)

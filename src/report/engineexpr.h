@@ -13,6 +13,11 @@
 //   weekday(date)     the Persian weekday name of a Jalali date text
 //   monthname(m)      the Persian month name of a month number
 // "{{" stands for a literal "{".
+//
+// A template comes from outside (offices pass them around), so the parser
+// bounds what evaluation may cost: calls nest at most kMaxDepth deep, and no
+// sum, same or count stands inside a sum or same (each would walk its rows
+// again for every row, which multiplies with every level).
 
 #include "enginedata.h"
 
@@ -22,6 +27,9 @@
 #include <QVariant>
 
 namespace ReportExpr {
+
+// Calls nested in one expression; real templates use three or four.
+inline constexpr int kMaxDepth = 32;
 
 struct Node {
     enum Kind { Page, Pages, Field, Call, Text, Number, Source };

@@ -3,9 +3,12 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
+#include <QLocale>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <cmath>
 
 bool ReportItem::operator==(const ReportItem &o) const
 {
@@ -87,7 +90,7 @@ public:
     {
         ReportTemplate t;
         t.bands.clear();
-        if (!m_xml.readNextStartElement())
+        if (!readRoot())
             fail(m_xml.hasError() ? m_xml.errorString() : QStringLiteral("empty file"));
         if (m_xml.name() != QLatin1String("report"))
             fail(QStringLiteral("the root element must be <report>, not <%1>").arg(m_xml.name()));
@@ -98,9 +101,9 @@ public:
             fail(QStringLiteral("<report> needs a version"));
         if (t.version > ReportTemplate::kVersion)
             fail(QStringLiteral("version %1 is newer than this program reads (%2)").arg(t.version).arg(ReportTemplate::kVersion));
-        t.name = a.value(QLatin1String("name")).toString();
+        t.name = name(a, "name");
         if (a.hasAttribute(QLatin1String("font")))
-            t.fontFamily = a.value(QLatin1String("font")).toString();
+            t.fontFamily = name(a, "font");
         if (a.hasAttribute(QLatin1String("font-size")))
             t.fontSize = number(a, "font-size", 1, 200);
         t.persianDigits = a.value(QLatin1String("digits")) != QLatin1String("latin");
@@ -127,6 +130,35 @@ private:
     [[noreturn]] void fail(const QString &detail) { throw TemplateError(m_file, int(m_xml.lineNumber()), detail); }
     [[noreturn]] void failAt(int line, const QString &detail) { throw TemplateError(m_file, line, detail); }
 
+    // Up to the root element. A document type declaration is refused: its
+    // entities could read other files or expand without end, and a template
+    // needs none (the five predefined entities and character references work
+    // without one).
+    bool readRoot()
+    {
+        while (!m_xml.atEnd()) {
+            switch (m_xml.readNext()) {
+            case QXmlStreamReader::DTD:
+                fail(QStringLiteral("a document type declaration (<!DOCTYPE>) is not allowed in a template"));
+            case QXmlStreamReader::StartElement:
+                return true;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+    QString name(const QXmlStreamAttributes &a, const char *key)
+    {
+        const QStringView v = a.value(QLatin1String(key));
+        if (v.size() > TemplateLimits::kNameLength)
+            fail(QStringLiteral("attribute %1 is longer than %2 characters")
+                     .arg(QString::fromLatin1(key))
+                     .arg(TemplateLimits::kNameLength));
+        return v.toString();
+    }
+
     double number(const QXmlStreamAttributes &a, const char *name, double min, double max, double fallback = 0)
     {
         const QLatin1String key(name);
@@ -134,7 +166,8 @@ private:
             return fallback;
         bool ok = false;
         const double v = a.value(key).toDouble(&ok);
-        if (!ok || v < min || v > max)
+        // "nan" and "inf" read as numbers; a NaN fails every comparison.
+        if (!ok || !std::isfinite(v) || !(v >= min && v <= max))
             fail(QStringLiteral("attribute %1=\"%2\" is not a number from %3 to %4")
                      .arg(QString::fromLatin1(name), a.value(key).toString())
                      .arg(min)
@@ -204,10 +237,10 @@ private:
             fail(QStringLiteral("unknown item <%1>").arg(m_xml.name()));
         it.kind = ItemKind(kind);
         const QXmlStreamAttributes a = m_xml.attributes();
-        it.name = a.value(QLatin1String("name")).toString();
+        it.name = name(a, "name");
         it.geometry = QRectF(number(a, "x", -2000, 2000), number(a, "y", -2000, 2000), number(a, "w", -2000, 2000),
                              number(a, "h", -2000, 2000));
-        it.fontFamily = a.value(QLatin1String("font")).toString();
+        it.fontFamily = name(a, "font");
         it.fontSize = number(a, "font-size", 0, 200);
         it.bold = a.value(QLatin1String("bold")) == QLatin1String("true");
         it.wrap = a.value(QLatin1String("wrap")) == QLatin1String("true");
@@ -251,15 +284,81 @@ private:
         if (it.kind == ItemKind::Text)
             it.text = body;
         else if (it.kind == ItemKind::Image)
-            it.image = QByteArray::fromBase64(body.trimmed().toLatin1());
+            it.image = imageBytes(body, it.line);
         return it;
+    }
+
+    // Base64, strictly: a stray character means a damaged image, not one to skip.
+    QByteArray imageBytes(const QString &body, int line)
+    {
+        QByteArray base64;
+        base64.reserve(body.size());
+        for (QChar c : body) {
+            if (c.isSpace())
+                continue; // line breaks of a hand-wrapped file
+            if (c.unicode() > 127)
+                failAt(line, QStringLiteral("the image is not base64 text"));
+            base64 += char(c.unicode());
+        }
+        const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            failAt(line, QStringLiteral("the image is not base64 text"));
+        return *decoded;
     }
 
     QXmlStreamReader m_xml;
     QString m_file;
 };
 
-QString numberText(double v) { return QString::number(v, 'g', 10); }
+// Checks an embedded image by decoding it as the print will; adds its pixels
+// to *pixels.
+QString imageFault(const QByteArray &bytes, qint64 *pixels)
+{
+    using namespace TemplateLimits;
+    if (bytes.size() > kImageBytes)
+        return QStringLiteral("the image is larger than %1 KB").arg(kImageBytes / 1024);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    // The header gives the size without decoding: a small file can claim a huge picture.
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > kImageSide || size.height() > kImageSide))
+        return QStringLiteral("the image is %1 x %2 pixels, more than %3 on a side")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(kImageSide);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return QStringLiteral("the image cannot be read (%1)").arg(reader.errorString());
+    if (image.width() > kImageSide || image.height() > kImageSide)
+        return QStringLiteral("the image is %1 x %2 pixels, more than %3 on a side")
+            .arg(image.width())
+            .arg(image.height())
+            .arg(kImageSide);
+    *pixels += qint64(image.width()) * image.height();
+    if (*pixels > kImagePixels)
+        return QStringLiteral("the images together have more than %1 million pixels").arg(kImagePixels / (1024 * 1024));
+    return QString();
+}
+
+// The shortest text that reads back as the same double: ten digits turned a
+// hand-written 6.3333333333333 into another number on every save.
+QString numberText(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
+
+// A carriage return written as it stands reads back as a line feed (XML
+// normalises line ends), so it goes out as a character reference.
+void writeText(QXmlStreamWriter &w, const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('\r'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            w.writeEntityReference(QStringLiteral("#13"));
+        if (!parts.at(i).isEmpty())
+            w.writeCharacters(parts.at(i));
+    }
+}
 
 }
 
@@ -267,6 +366,8 @@ namespace TemplateIO {
 
 ReportTemplate parse(const QByteArray &xml, const QString &fileName)
 {
+    if (xml.size() > TemplateLimits::kFileBytes)
+        throw TemplateError(fileName, 0, QStringLiteral("the file is larger than %1 MB").arg(TemplateLimits::kFileBytes / (1024 * 1024)));
     ReportTemplate t = Reader(xml, fileName).run();
     validate(t, fileName);
     return t;
@@ -277,20 +378,45 @@ ReportTemplate read(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw TemplateError(fileName, 0, QStringLiteral("فایل باز نشد: %1").arg(file.errorString()));
-    return parse(file.readAll(), fileName);
+    // Refused before it is read into memory.
+    if (file.size() > TemplateLimits::kFileBytes)
+        throw TemplateError(fileName, 0, QStringLiteral("the file is larger than %1 MB").arg(TemplateLimits::kFileBytes / (1024 * 1024)));
+    return parse(file.read(TemplateLimits::kFileBytes + 1), fileName);
 }
 
 void validate(const ReportTemplate &report, const QString &fileName)
 {
+    using namespace TemplateLimits;
+    int items = 0;
+    qint64 totalText = 0;
+    qint64 pixels = 0;
     for (const ReportBand &band : report.bands)
         for (const ReportItem &item : band.items) {
+            auto refuse = [&](const QString &detail) {
+                throw TemplateError(fileName, item.line, item.name.isEmpty() ? detail : QStringLiteral("%1: %2").arg(item.name, detail));
+            };
+            // Every item is laid out and painted once per band it stands in,
+            // for every day of the month.
+            if (++items > kItems)
+                refuse(QStringLiteral("the template has more than %1 items").arg(kItems));
+            if (item.name.size() > kNameLength || item.fontFamily.size() > kNameLength)
+                refuse(QStringLiteral("a name or font is longer than %1 characters").arg(kNameLength));
+            if (item.kind == ItemKind::Image && !item.image.isEmpty()) {
+                const QString fault = imageFault(item.image, &pixels);
+                if (!fault.isEmpty())
+                    refuse(fault);
+            }
             if (item.kind != ItemKind::Text)
                 continue;
+            if (item.text.size() > kTextLength)
+                refuse(QStringLiteral("the text is longer than %1 characters").arg(kTextLength));
+            totalText += item.text.size();
+            if (totalText > kTotalTextLength)
+                refuse(QStringLiteral("the texts together are longer than %1 characters").arg(kTotalTextLength));
             try {
                 ReportExpr::parse(item.text);
             } catch (const ReportExpr::Error &e) {
-                throw TemplateError(fileName, item.line,
-                                    item.name.isEmpty() ? e.detail : QStringLiteral("%1: %2").arg(item.name, e.detail));
+                refuse(e.detail);
             }
         }
 }
@@ -371,7 +497,7 @@ QByteArray write(const ReportTemplate &t)
             if (it.fill.isValid())
                 w.writeAttribute(QStringLiteral("fill"), it.fill.name(it.fill.alpha() < 255 ? QColor::HexArgb : QColor::HexRgb));
             if (it.kind == ItemKind::Text)
-                w.writeCharacters(it.text);
+                writeText(w, it.text);
             else if (it.kind == ItemKind::Image)
                 w.writeCharacters(QString::fromLatin1(it.image.toBase64()));
             w.writeEndElement();

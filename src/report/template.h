@@ -89,6 +89,20 @@ struct ReportTemplate {
     bool operator==(const ReportTemplate &o) const;
 };
 
+// What a template may hold. Templates travel between offices, so a file is
+// bounded before it can cost a print its time or memory; each bound is far
+// above anything the designer makes for a real report.
+namespace TemplateLimits {
+inline constexpr qint64 kFileBytes = 8 * 1024 * 1024;   // the whole file
+inline constexpr int kItems = 500;                       // items of all bands
+inline constexpr int kTextLength = 4000;                 // characters of one text item
+inline constexpr int kTotalTextLength = 20000;           // characters of all text items
+inline constexpr int kNameLength = 256;                  // names and font families
+inline constexpr int kImageBytes = 1024 * 1024;          // one embedded image, decoded from base64
+inline constexpr int kImageSide = 4096;                  // pixels, either side
+inline constexpr qint64 kImagePixels = 16 * 1024 * 1024; // pixels of all images
+}
+
 QString bandKindName(BandKind kind);
 QString itemKindName(ItemKind kind);
 
@@ -114,8 +128,8 @@ namespace TemplateIO {
 ReportTemplate read(const QString &fileName);
 // Same, from bytes; fileName only names the source in errors.
 ReportTemplate parse(const QByteArray &xml, const QString &fileName);
-// Checks every expression against the five sources (throws TemplateError
-// naming the item's line).
+// Checks every expression against the five sources, the limits and the
+// embedded images (throws TemplateError naming the item's line).
 void validate(const ReportTemplate &report, const QString &fileName);
 QByteArray write(const ReportTemplate &report);
 // Validates, then writes through a temporary file so a failed save leaves the

@@ -8,8 +8,10 @@
 #include "report/engineexpr.h"
 #include "report/template.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -152,7 +154,11 @@ private slots:
         image.kind = ItemKind::Image;
         image.name = QStringLiteral("Logo");
         image.geometry = QRectF(1.5, 2, 20, 10);
-        image.image = QByteArray("\x89PNG\r\n\x1a\n not really", 19);
+        QImage picture(3, 2, QImage::Format_ARGB32);
+        picture.fill(QColor(10, 20, 30, 40));
+        QBuffer buffer(&image.image);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "PNG"));
         changed.bands.first().items << image;
         ReportItem &text = changed.bands.first().items.first();
         text.borders = ItemBorder::Start | ItemBorder::Bottom;
@@ -160,6 +166,8 @@ private slots:
         text.fill = QColor(QStringLiteral("#80ff0000"));
         text.wrap = true;
         text.align = ItemAlign::End;
+        text.text += QStringLiteral("\r\nline\rtwo\t");
+        text.geometry.setHeight(19.0 / 3);
         changed.landscape = true;
         changed.pageSize = QSizeF(200, 250);
         const ReportTemplate changedBack = TemplateIO::parse(TemplateIO::write(changed), QStringLiteral("memory"));
@@ -207,6 +215,16 @@ private slots:
         QTest::newRow("if false") << QStringLiteral("[{if(plMaster.MEstehghaghi, 'leave')}]") << QString() << QStringLiteral("[]");
         QTest::newRow("if else") << QStringLiteral("{if(plMaster.Gheibat, 'x', \"present\")}") << QString() << QStringLiteral("present");
         QTest::newRow("null field is empty") << QStringLiteral("[{plMaster.Tozihat}]") << QString() << QStringLiteral("[]");
+        // Values past what a machine integer holds print every digit or nothing,
+        // never a wrapped number; none stops the print.
+        QTest::newRow("number past 64 bits") << QStringLiteral("{100000000000000000000}") << QString()
+                                             << QStringLiteral("100000000000000000000");
+        QTest::newRow("amount past 64 bits") << QStringLiteral("{hm(100000000000000000000, 0)}") << QString()
+                                             << QStringLiteral("100000000000000000000:00");
+        QTest::newRow("not a number") << QStringLiteral("[{hm(0, 'nan')}] [{nz('inf')}]") << QStringLiteral("number")
+                                      << QStringLiteral("[] []");
+        QTest::newRow("month past int") << QStringLiteral("[{monthname(10000000000)}]") << QString() << QStringLiteral("[]");
+        QTest::newRow("weekday past year 9999") << QStringLiteral("[{weekday('9999/01/01')}]") << QString() << QStringLiteral("[]");
         EngineFixture::Totals totals;
         EngineFixture::month(3, 31, &totals);
         QTest::newRow("month totals") << QStringLiteral("{ppBDEPipeline4.SumKarkardH}") << QStringLiteral("duration")
