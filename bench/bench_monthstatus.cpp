@@ -94,8 +94,12 @@ int main(int argc, char **argv)
         w.show();
         w.repaint();
         form << t.nsecsElapsed();
-        if (i == 4 && p.isSet(QStringLiteral("screenshot")))
+        if (i == 4 && p.isSet(QStringLiteral("screenshot"))) {
+            // A selection, so the picture shows the detail pane too.
+            if (!w.statuses().isEmpty())
+                w.selectPersons({w.statuses().first().person});
             w.grab().save(p.value(QStringLiteral("screenshot")));
+        }
     }
     std::printf("month-close-form (%d persons): %.1f ms to the painted grid\n", persons, medianMs(form));
     return 0;
