@@ -1,10 +1,13 @@
 #include "dayentryhints.h"
+#include "data/database.h"
 
 #include "common/persiantext.h"
 #include "timesheet/daysave.h"
 #include "timesheet/timesheetstore.h"
 
 #include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
 
 namespace {
 // A box text as minutes-or-hours: empty is 0; false when it is not a whole number.
@@ -107,4 +110,40 @@ QString DayEntryHints::monthLockNotice(const DayRecord &day, bool userIsSupervis
         && TimesheetStore::monthApprovedBySupervisor(person, year, month))
         return DaySave::monthLockedText();
     return QString();
+}
+
+QStringList DayEntryHints::missingDays(const QString &personCode, const QString &today)
+{
+    const QStringList parts = PersianText::toLatinDigits(today).split(QLatin1Char('/'));
+    bool oky = false, okm = false, okd = false;
+    const int y = parts.value(0).toInt(&oky), m = parts.value(1).toInt(&okm), d = parts.value(2).toInt(&okd);
+    if (parts.size() != 3 || !oky || !okm || !okd)
+        return {};
+    QSet<int> recorded;
+    {
+        QSqlQuery q = Database::run(QStringLiteral("select ToDate from TimeSheetMasters where PersonalCode = :P "
+                                                   "and [Year] = :Y and [Month] = :M"),
+                                    {{QStringLiteral("P"), personCode},
+                                     {QStringLiteral("Y"), QString::number(y)},
+                                     {QStringLiteral("M"), QString::number(m)}});
+        while (q.next())
+            recorded.insert(q.value(0).toInt());
+    }
+    QStringList out;
+    QSqlQuery q = Database::run(QStringLiteral("select d.[Day] from TbStandardTimeDt d inner join TbStandardTimeMs s "
+                                               "on s.StandardIdMs = d.StandardIdMs where s.Fyear = :Y "
+                                               "and d.[Month] = :M and d.[Day] <= :D and d.IsHoliday = False "
+                                               "order by d.[Day]"),
+                                {{QStringLiteral("Y"), y}, {QStringLiteral("M"), m}, {QStringLiteral("D"), d}});
+    while (q.next()) {
+        const int day = q.value(0).toInt();
+        if (!recorded.contains(day))
+            out << QStringLiteral("%1/%2/%3").arg(y).arg(m, 2, 10, QLatin1Char('0')).arg(day, 2, 10, QLatin1Char('0'));
+    }
+    return out;
+}
+
+QString DayEntryHints::missingDaysText(qsizetype count)
+{
+    return QStringLiteral("روز ثبت نشده: %1").arg(count);
 }

@@ -6,6 +6,7 @@
 #include "timesheet/dayrecord.h"
 
 #include <QString>
+#include <QStringList>
 
 // The allocation rows against the time the day leaves for them.
 struct AllocationTotal {
@@ -40,4 +41,11 @@ QString hoursMinutes(qint64 minutes);
 // month it is stored in) was approved by the supervisor; empty otherwise.
 // Throws DbError.
 QString monthLockNotice(const DayRecord &day, bool userIsSupervisor);
+
+// The working days (not holidays) of today's month, up to today, on which the
+// person has no recorded day, as yyyy/mm/dd. `today` is yyyy/mm/dd (Jalali).
+// Empty when the calendar lacks the month. Throws DbError.
+QStringList missingDays(const QString &personCode, const QString &today);
+// "روز ثبت نشده: 3" for the status bar.
+QString missingDaysText(qsizetype count);
 }

@@ -206,6 +206,14 @@ void TfrmDataEntry::wireControls()
         b->installEventFilter(this);
 
     ui->cbPishnahadDate->setChecked(true);
+
+    // F4: this month's working days without a recorded day; one picked starts a new day on it.
+    auto *missing = new QAction(this);
+    missing->setObjectName(QStringLiteral("acMissingDays"));
+    missing->setShortcut(QKeySequence(Qt::Key_F4));
+    missing->setShortcutContext(Qt::WindowShortcut);
+    addAction(missing);
+    connect(missing, &QAction::triggered, this, [this] { guarded([this] { acMissingDaysExecute(); }); });
 }
 
 QCheckBox *TfrmDataEntry::flagBox(DayFlag flag) const
@@ -232,7 +240,52 @@ void TfrmDataEntry::FormCreate()
         const int last = DayLifecycle::openingId();
         if (last != 0)
             loadDay(last);
+        refreshMissing();
     });
+}
+
+void TfrmDataEntry::refreshMissing()
+{
+    m_missing = DayEntryHints::missingDays(LoginFacts::current().userName(), ui->ldate->text());
+    if (auto *l = findChild<QLabel *>(QStringLiteral("PHelpPanel15")))
+        l->setText(DayEntryHints::missingDaysText(m_missing.size()));
+}
+
+void TfrmDataEntry::acMissingDaysExecute()
+{
+    refreshMissing();
+    if (m_missing.isEmpty()) {
+        Messages::showMessage(DayEntryHints::missingDaysText(0));
+        return;
+    }
+    if (editorVisible()) {
+        Messages::showWarning(DaySave::editorOpenText());
+        return;
+    }
+    const QStringList dates = m_missing;
+    PersistentQuery list([dates] {
+        PersistentQuery::Result r;
+        r.columns = QStringList{QStringLiteral("MissingDate")};
+        for (const QString &d : dates)
+            r.rows << QVariantList{d};
+        return r;
+    });
+    list.addField({QStringLiteral("MissingDate"), QStringLiteral("روز ثبت نشده"), 12});
+    QVariant picked;
+    if (!PickFromDataSet(list, QStringLiteral("MissingDate"), picked))
+        return;
+    if (m_changed && !Messages::askYesNo(DaySave::changedMarkQuestion(), Messages::Default::No))
+        return;
+    setChanged(false);
+    B_newClick();
+    DayRecord day = recordFromBoxes();
+    DateChange change;
+    QString refusal;
+    if (!DayDate::chooseTyped(day, picked.toString(), ui->ldate->text(), &change, &refusal)) {
+        Messages::showWarning(refusal);
+        return;
+    }
+    dateTaken(day, change);
 }
 
 // ---------------------------------------------------------------- the record at the form's edge
@@ -351,6 +404,8 @@ void TfrmDataEntry::arrangeHelpBar()
         {ui->PHelpPanel3, ui->PHelpPanel4},
         {ui->PHelpPanel8, ui->PHelpPanel9},
         {ui->PHelpPanel5, ui->PHelpPanel6},
+        {makeLabel(QStringLiteral("PHelpPanel14"), QStringLiteral("F4")),
+         makeLabel(QStringLiteral("PHelpPanel15"), DayEntryHints::missingDaysText(0))},
     };
     for (const auto &p : pairs) {
         auto *frame = new QFrame(bar);
@@ -564,6 +619,7 @@ void TfrmDataEntry::acsaveExecute()
     m_currentId = day.id;
     ui->eTimeSheetMsID->setText(idText(day.id));
     ui->B_new->setEnabled(true);
+    refreshMissing();
 }
 
 // ---------------------------------------------------------------- delete
@@ -588,6 +644,7 @@ void TfrmDataEntry::acDeleteDayExecute()
         m == DaySave::deletedText() ? Messages::showMessage(m) : Messages::showWarning(m);
     if (!r.ok())
         return;
+    refreshMissing();
     // The neighbouring day takes its place; an empty form when it was the only one.
     int shown = TimesheetStore::previousId(id);
     if (shown == 0)

@@ -37,7 +37,8 @@ public:
     void SpeedButton5Click();  // next day
     void SpeedButton15Click(); // cancel
     void acsaveExecute();
-    void acDeleteDayExecute(); // Shift+F8: the day shown and its allocation rows
+    void acDeleteDayExecute();   // Shift+F8: the day shown and its allocation rows
+    void acMissingDaysExecute(); // F4: pick one of this month's unrecorded working days
     void acSearchExecute();
     void actF8Execute();
     void actescExecute();
@@ -63,6 +64,7 @@ protected:
 private:
     void wireControls();
     void setChanged(bool changed) { m_changed = changed; }
+    void refreshMissing();
 
     // The record from the boxes (the form's edge), and back.
     DayRecord recordFromBoxes() const;
@@ -102,6 +104,7 @@ private:
     int m_currentId = 0;      // the day shown; for a new day the identifier it expects
     int m_previousId = 0;     // the day shown before New (cancel goes back to it)
     bool m_changed = false;   // the changed mark
+    QStringList m_missing;    // this month's working days up to today without a recorded day
     bool m_locked = false;    // see isLocked()
     QList<QLineEdit *> m_enterBoxes;
     // The line editor's identifiers: they change only when a picker returns or

@@ -982,6 +982,46 @@ private slots:
         QVERIFY(!form.isChanged());
     }
 
+    // The status bar counts this month's working days up to today without a
+    // recorded day (holidays skipped); F4 lists them and one picked starts a
+    // new day on that date, ready for the arrival hour.
+    void missingDaysReminder_data() { TestDb::addStoreRows(); }
+    void missingDaysReminder()
+    {
+        TestDb db(TestDb::currentDialect());
+        seedOffice(); // 1403/07, Fridays 06 and 13 are holidays; today 1403/07/10
+        storeDay(1, u"ali"_s, 1, 8);
+        storeDay(2, u"ali"_s, 2, 8);
+        storeDay(3, u"reza"_s, 3, 8);
+        login(u"ali"_s, u"علی رضايي"_s, false);
+        Messages::Script messages;
+        Dialogs dialogs;
+        TfrmDataEntry form;
+        QVERIFY(showActive(&form));
+        auto *count = child<QLabel>(&form, u"PHelpPanel15"_s);
+        QCOMPARE(count->text(), DayEntryHints::missingDaysText(7)); // 3 4 5 7 8 9 10
+        QStringList listed;
+        dialogs.add([&listed](QDialog *d) {
+            auto *dlg = qobject_cast<TfmSearchInDataSet *>(d);
+            QAbstractItemModel *m = dlg->grid()->model();
+            for (int r = 0; r < m->rowCount(); ++r)
+                listed << m->index(r, 0).data().toString();
+            dlg->grid()->setCurrentIndex(m->index(1, 0));
+            return int(mrOk);
+        });
+        QTest::keyClick(box(&form, u"eStartHour"_s), Qt::Key_F4);
+        QCOMPARE(listed, (QStringList{u"1403/07/03"_s, u"1403/07/04"_s, u"1403/07/05"_s, u"1403/07/07"_s,
+                                      u"1403/07/08"_s, u"1403/07/09"_s, u"1403/07/10"_s}));
+        QCOMPARE(text(&form, u"eYear"_s) + u'/' + text(&form, u"emonth"_s) + u'/' + text(&form, u"edate"_s),
+                 u"1403/7/4"_s);
+        QCOMPARE(focused(), u"eStartHour"_s);
+        box(&form, u"eStartHour"_s)->setText(u"8"_s);
+        messages.answers = {true};
+        form.acsaveExecute();
+        QCOMPARE(messages.texts().last(), DaySave::savedText());
+        QCOMPARE(count->text(), DayEntryHints::missingDaysText(6));
+    }
+
     // The main menu's item opens the form; its caption names the day it was
     // opened and the user; every caption fits its control; the loaded day
     // shows the computed amounts its save stored.
