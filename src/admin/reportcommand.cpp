@@ -11,6 +11,7 @@
 #include "report/reportstore.h"
 
 #include <QCommandLineParser>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextStream>
 
@@ -57,6 +58,9 @@ int runReportCommand(const QStringList &args)
         "report month: a person's month with its days, allocations, totals, projects and approvals.\n"
         "Without --person every person, without --month every month, without --year every year\n"
         "(month 7 without a year lists month 7 of every year). Plain text by default.\n"
+        "With --year and --month but no --person, --json gives an array with one object per person\n"
+        "who has days in the month, and --pdf prints each of them on pages of their own (own header,\n"
+        "totals and signature lines); --csv lists the days of all of them with their person columns.\n"
         "A user name that does not exist, or a year or month the calendar does not have, is an error;\n"
         "a known person's month without days is an empty report."));
     addDatabaseOption(parser);
@@ -106,7 +110,28 @@ int runReportCommand(const QStringList &args)
             throw std::runtime_error(QStringLiteral("the calendar has no %1").arg(what).toStdString());
         }
     }
-    if (parser.isSet(QStringLiteral("json"))) {
+    // The whole office's month: each person with days in it on their own.
+    const bool office = filter.personCode.isEmpty() && !month.filter.year.isEmpty() && !month.filter.month.isEmpty();
+    QList<MonthResult> persons;
+    if (office && (parser.isSet(QStringLiteral("json")) || ReportPdf::isSet(parser))) {
+        QStringList codes;
+        for (const DayRow &d : month.days) {
+            const QString code = d.value(QStringLiteral("PersonalCode")).toString();
+            if (!codes.contains(code))
+                codes << code;
+        }
+        std::sort(codes.begin(), codes.end());
+        for (const QString &code : std::as_const(codes))
+            persons << MonthQuery::run({code, month.filter.year, month.filter.month});
+    }
+    if (office && parser.isSet(QStringLiteral("json"))) {
+        QJsonArray all;
+        for (const MonthResult &m : std::as_const(persons))
+            all << MonthExport::toJson(m);
+        out() << QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Indented));
+    } else if (office && ReportPdf::isSet(parser)) {
+        ReportPdf::writeOffice(parser, persons);
+    } else if (parser.isSet(QStringLiteral("json"))) {
         out() << QString::fromUtf8(QJsonDocument(MonthExport::toJson(month)).toJson(QJsonDocument::Indented));
     } else if (parser.isSet(QStringLiteral("csv"))) {
         writeFile(parser.value(QStringLiteral("csv")), MonthExport::toCsv(month).toUtf8());

@@ -4,6 +4,7 @@
 #include "report/engine.h"
 #include "report/enginemonth.h"
 #include "report/monthquery.h"
+#include "report/officepdf.h"
 #include "report/reportfolders.h"
 #include "report/template.h"
 
@@ -38,6 +39,24 @@ void write(const QCommandLineParser &parser, const MonthResult &month)
     if (!AtomicFile::writeThrough(file, [&](const QString &temporary) { return engine.writePdf(temporary); }, &error))
         throw std::runtime_error(error.toStdString());
     QTextStream(stdout) << month.days.size() << " days written to " << file << '\n';
+}
+
+void writeOffice(const QCommandLineParser &parser, const QList<MonthResult> &months)
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        throw std::runtime_error("PDF output needs the GUI application object");
+    const QString file = parser.value(QStringLiteral("pdf"));
+    const ReportTemplate report =
+        TemplateIO::read(ReportFolders::ReportFileName(QString::fromLatin1(kTimeSheetReportFile)));
+    QString error;
+    if (!AtomicFile::writeThrough(
+            file, [&](const QString &temporary) { return OfficeReport::writePdf(report, months, temporary, &error); },
+            &error))
+        throw std::runtime_error(error.toStdString());
+    qsizetype days = 0;
+    for (const MonthResult &m : months)
+        days += m.days.size();
+    QTextStream(stdout) << months.size() << " persons, " << days << " days written to " << file << '\n';
 }
 
 std::unique_ptr<QCoreApplication> createApplication(int &argc, char **argv)

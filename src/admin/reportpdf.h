@@ -15,6 +15,8 @@ bool isSet(const QCommandLineParser &parser);
 // Writes the PDF named by --pdf and says so on standard output. Throws
 // (TemplateError, std::runtime_error) when it cannot.
 void write(const QCommandLineParser &parser, const MonthResult &month);
+// The same for several persons' months: each on pages of their own.
+void writeOffice(const QCommandLineParser &parser, const QList<MonthResult> &months);
 
 // The application object of dorv-admin: a GUI one (on the offscreen platform
 // unless one is chosen, so no display is needed) when the command writes a PDF,

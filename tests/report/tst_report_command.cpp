@@ -91,6 +91,46 @@ bool whole(const QString &kind, const QByteArray &data)
 class TestReportCommand : public QObject {
     Q_OBJECT
 private slots:
+    void wholeOffice_data() { TestDb::addStoreRows(); }
+
+    // A month without --person: JSON gives one object per person with days in
+    // it, and the PDF prints each person on pages of their own, as many as that
+    // person's report alone has.
+    void wholeOffice()
+    {
+        TestDb db(TestDb::currentDialect());
+        ReportFixture::office();
+        const QStringList month{u"month"_qs, u"--year"_qs, u"1405"_qs, u"--month"_qs, u"7"_qs};
+        const Run json = admin(db, month + QStringList{u"--json"_qs});
+        QVERIFY2(json.status == 0, qPrintable(json.err));
+        const QJsonArray persons = QJsonDocument::fromJson(json.out.toUtf8()).array();
+        QCOMPARE(persons.size(), 2);
+        QCOMPARE(persons[0][u"days"_qs].toArray().size(), 2); // ali
+        QCOMPARE(persons[1][u"days"_qs].toArray().size(), 1); // reza
+
+        QTemporaryDir dir;
+        auto pages = [&dir](const QString &name) {
+            QProcess p;
+            p.start(u"pdfinfo"_qs, {dir.filePath(name)});
+            p.waitForFinished(30000);
+            for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+                if (line.startsWith(u"Pages:"_qs))
+                    return line.mid(6).trimmed().toInt();
+            return -1;
+        };
+        int alone = 0;
+        for (const QString &person : {u"ali"_qs, u"reza"_qs}) {
+            const Run r = admin(db, month + QStringList{u"--person"_qs, person, u"--pdf"_qs, dir.filePath(person + u".pdf"_qs)});
+            QVERIFY2(r.status == 0, qPrintable(r.err));
+            alone += pages(person + u".pdf"_qs);
+        }
+        const Run all = admin(db, month + QStringList{u"--pdf"_qs, dir.filePath(u"office.pdf"_qs)});
+        QVERIFY2(all.status == 0, qPrintable(all.err));
+        QVERIFY(all.out.startsWith(u"2 persons, 3 days"_qs));
+        QVERIFY(alone >= 2);
+        QCOMPARE(pages(u"office.pdf"_qs), alone);
+    }
+
     void json_data() { TestDb::addStoreRows(); }
     void json()
     {
