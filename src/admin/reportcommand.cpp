@@ -59,8 +59,9 @@ int runReportCommand(const QStringList &args)
         "Without --person every person, without --month every month, without --year every year\n"
         "(month 7 without a year lists month 7 of every year). Plain text by default.\n"
         "With --year and --month but no --person, --json gives an array with one object per person\n"
-        "who has days in the month, and --pdf prints each of them on pages of their own (own header,\n"
-        "totals and signature lines); --csv lists the days of all of them with their person columns.\n"
+        "who has days in the month, --pdf prints each of them on pages of their own (own header,\n"
+        "totals and signature lines), --xlsx adds a summary sheet with one line per person (totals and\n"
+        "approvals) before the day sheets; --csv lists the days of all of them with their person columns.\n"
         "A user name that does not exist, or a year or month the calendar does not have, is an error;\n"
         "a known person's month without days is an empty report."));
     addDatabaseOption(parser);
@@ -113,7 +114,8 @@ int runReportCommand(const QStringList &args)
     // The whole office's month: each person with days in it on their own.
     const bool office = filter.personCode.isEmpty() && !month.filter.year.isEmpty() && !month.filter.month.isEmpty();
     QList<MonthResult> persons;
-    if (office && (parser.isSet(QStringLiteral("json")) || ReportPdf::isSet(parser))) {
+    if (office && (parser.isSet(QStringLiteral("json")) || ReportPdf::isSet(parser) ||
+                   parser.isSet(QStringLiteral("xlsx")))) {
         QStringList codes;
         for (const DayRow &d : month.days) {
             const QString code = d.value(QStringLiteral("PersonalCode")).toString();
@@ -139,7 +141,7 @@ int runReportCommand(const QStringList &args)
     } else if (ReportPdf::isSet(parser)) {
         ReportPdf::write(parser, month);
     } else if (parser.isSet(QStringLiteral("xlsx"))) {
-        MonthExport::writeXlsx(month, parser.value(QStringLiteral("xlsx")));
+        MonthExport::writeXlsx(month, parser.value(QStringLiteral("xlsx")), persons);
         out() << month.days.size() << " days written to " << parser.value(QStringLiteral("xlsx")) << '\n';
     } else {
         out() << MonthExport::toText(month);

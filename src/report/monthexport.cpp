@@ -309,10 +309,37 @@ QString columnLetters(int col)
     return s;
 }
 
-void writeWorkbook(const MonthResult &month, const QString &file, const QString &path)
+void writeWorkbook(const MonthResult &month, const QString &file, const QString &path, const QList<MonthResult> &persons)
 {
     Workbook wb(file, path);
     const QList<TotalQuantity> &quantities = MonthQuery::totalQuantities();
+
+    // The office at a glance: one line per person, their totals and approvals.
+    if (!persons.isEmpty()) {
+        lxw_worksheet *summary = wb.sheet(QStringLiteral("خلاصه پرسنل"));
+        QStringList titles{QStringLiteral("کد کاربري"), QStringLiteral("نام"), QStringLiteral("روزها")};
+        for (const TotalQuantity &q : quantities)
+            titles << gridTitle(q.hourColumn).remove(QStringLiteral("ساعت ")).trimmed();
+        titles << QStringLiteral("تاييد سرپرست") << QStringLiteral("تاييد مدير");
+        for (int i = 0; i < titles.size(); ++i)
+            writeText(summary, 0, i, titles.at(i), wb.bold());
+        worksheet_set_column(summary, 1, 1, 24, nullptr);
+        int r = 1;
+        for (const MonthResult &m : persons) {
+            writeText(summary, r, 0, m.filter.personCode);
+            writeText(summary, r, 1, m.days.isEmpty() ? QString() : m.days.first().UserName);
+            worksheet_write_number(summary, lxw_row_t(r), 2, double(m.days.size()), nullptr);
+            for (int q = 0; q < quantities.size(); ++q) {
+                const std::optional<TimeAmount> t = m.totals.value(q);
+                worksheet_write_number(summary, lxw_row_t(r), lxw_col_t(3 + q),
+                                       t ? dayFraction(t->totalMinutes()) : 0.0, wb.duration());
+            }
+            writeText(summary, r, 3 + int(quantities.size()), m.approval.supervisor);
+            writeText(summary, r, 4 + int(quantities.size()), m.approval.manager);
+            ++r;
+        }
+        worksheet_freeze_panes(summary, 1, 0);
+    }
 
     // Days: the shown columns right to left, each hour and minute pair as one duration.
     lxw_worksheet *days = wb.sheet(QStringLiteral("روزها"));
@@ -423,13 +450,13 @@ void writeWorkbook(const MonthResult &month, const QString &file, const QString 
 }
 } // namespace
 
-void writeXlsx(const MonthResult &month, const QString &path)
+void writeXlsx(const MonthResult &month, const QString &path, const QList<MonthResult> &persons)
 {
     QString error;
     // Killed while the library writes, the name it was given would hold half an
     // archive: it is given a temporary one.
     const auto write = [&](const QString &temporary) {
-        writeWorkbook(month, temporary, path);
+        writeWorkbook(month, temporary, path, persons);
         return true;
     };
     if (!AtomicFile::writeThrough(path, write, &error))

@@ -14,7 +14,9 @@ QJsonObject toJson(const MonthResult &month);
 QString toCsv(const MonthResult &month);
 QString toText(const MonthResult &month);
 // Throws std::runtime_error naming the file when it cannot be written.
-void writeXlsx(const MonthResult &month, const QString &path);
+// `persons` (the whole office's month, one result per person): a summary
+// sheet comes first, one line per person with the totals and approvals.
+void writeXlsx(const MonthResult &month, const QString &path, const QList<MonthResult> &persons = {});
 
 // Pairs of hour and minute columns that the exports show as one amount of time.
 struct TimePair {

@@ -129,6 +129,19 @@ private slots:
         QVERIFY(all.out.startsWith(u"2 persons, 3 days"_qs));
         QVERIFY(alone >= 2);
         QCOMPARE(pages(u"office.pdf"_qs), alone);
+
+        // The workbook opens on a summary sheet with one line per person.
+        const QString xlsx = dir.filePath(u"office.xlsx"_qs);
+        const Run wb = admin(db, month + QStringList{u"--xlsx"_qs, xlsx});
+        QVERIFY2(wb.status == 0, qPrintable(wb.err));
+        const QHash<QString, QByteArray> files = unzip(bytesOf(xlsx));
+        const QString book = QString::fromUtf8(files.value(u"xl/workbook.xml"_qs));
+        QVERIFY2(book.indexOf(u"خلاصه پرسنل"_qs) >= 0 && book.indexOf(u"خلاصه پرسنل"_qs) < book.indexOf(u"روزها"_qs),
+                 qPrintable(book));
+        const QString summary = QString::fromUtf8(files.value(u"xl/worksheets/sheet1.xml"_qs));
+        QCOMPARE(summary.count(u"<row "_qs), 3); // the titles, ali and reza
+        const QString strings = QString::fromUtf8(files.value(u"xl/sharedStrings.xml"_qs));
+        QVERIFY(strings.contains(u"reza"_qs) && strings.contains(u"رضا کريمي"_qs));
     }
 
     void json_data() { TestDb::addStoreRows(); }
