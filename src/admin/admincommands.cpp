@@ -24,22 +24,6 @@ QTextStream &err()
     return s;
 }
 
-// Parses a subcommand's options; prints help or the error and returns an exit
-// status when the command must not go on, else -1.
-int parseOrExit(QCommandLineParser &parser, const QStringList &args)
-{
-    parser.addHelpOption();
-    if (!parser.parse(args)) {
-        err() << "error: " << parser.errorText() << "\n\n" << parser.helpText();
-        return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        out() << parser.helpText();
-        return 0;
-    }
-    return -1;
-}
-
 [[noreturn]] void fail(const QString &message) { throw std::runtime_error(message.toStdString()); }
 
 int userCount()
@@ -67,6 +51,22 @@ void addDatabaseOption(QCommandLineParser &parser)
                       QStringLiteral("The store: a SQLite file or a postgresql:// URL (default: DORV_DATABASE, "
                                      "else Dorv.db)."),
                       QStringLiteral("store")});
+}
+
+// Parses a subcommand's options; prints help or the error and returns an exit
+// status when the command must not go on, else -1.
+int parseOrExit(QCommandLineParser &parser, const QStringList &args)
+{
+    parser.addHelpOption();
+    if (!parser.parse(args)) {
+        err() << "error: " << parser.errorText() << "\n\n" << parser.helpText();
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        out() << parser.helpText();
+        return 0;
+    }
+    return -1;
 }
 
 void openDatabase(QCommandLineParser &parser, bool createIfMissing)

@@ -167,15 +167,8 @@ int runCalendarCommand(const QStringList &args)
     parser.addOption({QStringLiteral("with-fixed-holidays"), QStringLiteral("Mark the fixed official holidays.")});
     parser.addOption({QStringLiteral("dry-run"), QStringLiteral("Print what would change; store nothing.")});
     parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("generate, holidays import or propose"));
-    parser.addHelpOption();
-    if (!parser.parse(args)) {
-        QTextStream(stderr) << "error: " << parser.errorText() << "\n\n" << parser.helpText();
-        return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        out() << parser.helpText();
-        return 0;
-    }
+    if (const int status = parseOrExit(parser, args); status >= 0)
+        return status;
     const QStringList pos = parser.positionalArguments();
     const QString action = pos.value(0);
     if (action == QLatin1String("generate") && pos.size() == 1)

@@ -22,6 +22,9 @@ int runCalendarCommand(const QStringList &args);
 // DORV_DATABASE, else Dorv.db. Opens the shared connection (throws DbError).
 class QCommandLineParser;
 void addDatabaseOption(QCommandLineParser &parser);
+// Adds --help and parses a subcommand's options; prints the help or the error
+// and returns the exit status when the command must not go on, else -1.
+int parseOrExit(QCommandLineParser &parser, const QStringList &args);
 void openDatabase(QCommandLineParser &parser, bool createIfMissing = false);
 
 // Reads a password from the terminal without echo, or one line of standard input.

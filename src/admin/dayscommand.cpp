@@ -155,15 +155,8 @@ int runDaysCommand(const QStringList &args)
     parser.addOption({QStringLiteral("year"), QStringLiteral("Export only this Jalali year."), QStringLiteral("year")});
     parser.addOption({QStringLiteral("month"), QStringLiteral("Export only this month."), QStringLiteral("month")});
     parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("import, export, delete or duplicates"));
-    parser.addHelpOption();
-    if (!parser.parse(args)) {
-        QTextStream(stderr) << "error: " << parser.errorText() << "\n\n" << parser.helpText();
-        return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << parser.helpText();
-        return 0;
-    }
+    if (const int status = parseOrExit(parser, args); status >= 0)
+        return status;
     const QStringList pos = parser.positionalArguments();
     if (!pos.isEmpty() && pos[0] == QLatin1String("import"))
         return importDays(parser, pos);

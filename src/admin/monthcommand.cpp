@@ -20,10 +20,7 @@
 namespace {
 [[noreturn]] void refuse(const QString &text) { throw std::runtime_error(text.toStdString()); }
 
-QString hm(const TimeAmount &t)
-{
-    return QStringLiteral("%1:%2").arg(t.hours).arg(qAbs(t.minutes), 2, 10, QLatin1Char('0'));
-}
+QString hm(const TimeAmount &t) { return MonthClose::hoursMinutes(t); }
 
 int number(QCommandLineParser &parser, const QString &name, bool required)
 {
@@ -249,15 +246,8 @@ int runMonthCommand(const QStringList &args)
     parser.addOption({QStringLiteral("json"), QStringLiteral("status: one JSON array.")});
     parser.addOption({QStringLiteral("csv"), QStringLiteral("status: a CSV file."), QStringLiteral("file")});
     parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("status, approve, reopen or history"));
-    parser.addHelpOption();
-    if (!parser.parse(args)) {
-        QTextStream(stderr) << "error: " << parser.errorText() << "\n\n" << parser.helpText();
-        return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << parser.helpText();
-        return 0;
-    }
+    if (const int status = parseOrExit(parser, args); status >= 0)
+        return status;
     const QStringList pos = parser.positionalArguments();
     const QString action = pos.size() == 1 ? pos[0] : QString();
     try {

@@ -17,20 +17,6 @@ QTextStream &out()
     return s;
 }
 
-int parse(QCommandLineParser &parser, const QStringList &args)
-{
-    parser.addHelpOption();
-    if (!parser.parse(args)) {
-        QTextStream(stderr) << "error: " << parser.errorText() << "\n\n" << parser.helpText();
-        return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        out() << parser.helpText();
-        return 0;
-    }
-    return -1;
-}
-
 StoreLocation sourceStore(const QCommandLineParser &parser)
 {
     return StoreLocation::parse(Settings::databaseSpec(parser.value(QStringLiteral("database")),
@@ -46,7 +32,7 @@ int runBackupCommand(const QStringList &args)
         "Restore it with 'dorv-admin copy --database FILE --to STORE' into an empty store."));
     addDatabaseOption(parser);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The new SQLite file."));
-    if (int status = parse(parser, args); status >= 0)
+    if (int status = parseOrExit(parser, args); status >= 0)
         return status;
     const QStringList pos = parser.positionalArguments();
     if (pos.size() != 1)
@@ -69,7 +55,7 @@ int runCopyCommand(const QStringList &args)
         "compared before it is committed. A target that holds rows is refused."));
     addDatabaseOption(parser);
     parser.addOption({QStringLiteral("to"), QStringLiteral("The empty target store."), QStringLiteral("store")});
-    if (int status = parse(parser, args); status >= 0)
+    if (int status = parseOrExit(parser, args); status >= 0)
         return status;
     if (!parser.positionalArguments().isEmpty())
         throw std::runtime_error("copy takes no arguments besides --to");
@@ -98,7 +84,7 @@ int runCheckCommand(const QStringList &args)
         "check: the store's integrity (SQLite's integrity check), its schema version, allocation rows without\n"
         "their day, days without a calendar day and duplicate days. Reads only; exits 1 when anything is wrong."));
     addDatabaseOption(parser);
-    if (int status = parse(parser, args); status >= 0)
+    if (int status = parseOrExit(parser, args); status >= 0)
         return status;
     if (!parser.positionalArguments().isEmpty())
         throw std::runtime_error("check takes no arguments");

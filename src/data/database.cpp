@@ -273,39 +273,35 @@ void openConnection(bool createIfMissing, const StoreLocation &loc = state().loc
 }
 } // namespace
 
+namespace {
+// Opens the connection and runs a check of what the store is; a store the
+// check refuses is closed again.
+void openChecked(void (*check)())
+{
+    if (!state().configured)
+        throw DbError(QStringLiteral("No database is configured."));
+    if (Database::isOpen())
+        return;
+    openConnection(false);
+    try {
+        check();
+    } catch (...) {
+        Database::close();
+        throw;
+    }
+}
+} // namespace
+
 void Database::open(bool createIfMissing)
 {
     if (createIfMissing) {
         initialize();
         return;
     }
-    if (!state().configured)
-        throw DbError(QStringLiteral("No database is configured."));
-    if (isOpen())
-        return;
-    openConnection(false);
-    try {
-        Schema::check();
-    } catch (...) {
-        close();
-        throw;
-    }
+    openChecked(&Schema::check);
 }
 
-void Database::openAsStored()
-{
-    if (!state().configured)
-        throw DbError(QStringLiteral("No database is configured."));
-    if (isOpen())
-        return;
-    openConnection(false);
-    try {
-        Schema::checkWithoutUpgrade();
-    } catch (...) {
-        close();
-        throw;
-    }
-}
+void Database::openAsStored() { openChecked(&Schema::checkWithoutUpgrade); }
 
 void Database::initialize()
 {

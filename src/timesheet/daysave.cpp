@@ -329,27 +329,26 @@ SaveResult DaySave::save(DayRecord &day, const SaveUser &user, const QString &to
 DeleteResult DaySave::remove(int id, const SaveUser &user, const SaveQuestion &ask, const QByteArray &loadedVersion)
 {
     DeleteResult r;
-    // The refusals that a stored day's owner and month decide, read again
-    // under the write lock before the delete.
-    auto refusal = [&user](const QString &person, const QString &year, const QString &month) -> QString {
+    QString person, year, month;
+    // What refuses the delete of the day as it is stored now: read before the
+    // question and again under the write lock.
+    auto refusal = [&]() -> QString {
+        if (id == 0 || !TimesheetStore::storedMonth(id, &person, &year, &month))
+            return notStoredText();
         if (!user.isSupervisor && person.compare(user.userName, Qt::CaseInsensitive) != 0)
             return otherPersonDeleteText();
         if (!user.isSupervisor && TimesheetStore::monthApprovedBySupervisor(person, year, month))
             return monthLockedText();
         return QString();
     };
+    auto refuse = [&r](const QString &text) {
+        r.outcome = DeleteResult::Refused;
+        r.messages << text;
+        return r;
+    };
     try {
-        QString person, year, month;
-        if (id == 0 || !TimesheetStore::storedMonth(id, &person, &year, &month)) {
-            r.outcome = DeleteResult::Refused;
-            r.messages << notStoredText();
-            return r;
-        }
-        if (const QString why = refusal(person, year, month); !why.isEmpty()) {
-            r.outcome = DeleteResult::Refused;
-            r.messages << why;
-            return r;
-        }
+        if (const QString why = refusal(); !why.isEmpty())
+            return refuse(why);
         const std::optional<StoredDay> stored = TimesheetStore::readDay(id);
         const QString date = stored ? stored->record.dateText() : QString();
         if (!ask(askDeleteText(person, date))) {
@@ -358,21 +357,10 @@ DeleteResult DaySave::remove(int id, const SaveUser &user, const SaveQuestion &a
         }
         Transaction tx;
         TimesheetStore::lockDaysForWrite();
-        if (!TimesheetStore::storedMonth(id, &person, &year, &month)) {
-            r.outcome = DeleteResult::Refused;
-            r.messages << notStoredText();
-            return r;
-        }
-        if (const QString why = refusal(person, year, month); !why.isEmpty()) {
-            r.outcome = DeleteResult::Refused;
-            r.messages << why;
-            return r;
-        }
-        if (!loadedVersion.isEmpty() && TimesheetStore::dayVersion(id) != loadedVersion) {
-            r.outcome = DeleteResult::Refused;
-            r.messages << changedMeanwhileText();
-            return r;
-        }
+        if (const QString why = refusal(); !why.isEmpty())
+            return refuse(why);
+        if (!loadedVersion.isEmpty() && TimesheetStore::dayVersion(id) != loadedVersion)
+            return refuse(changedMeanwhileText());
         TimesheetStore::deleteDay(id);
         tx.commit();
         r.outcome = DeleteResult::Deleted;

@@ -1,13 +1,13 @@
 #include "tfrmmonthclose.h"
 #include "ui_tfrmmonthclose.h"
 
-#include "calendar/clock.h"
 #include "calendar/simplejalali.h"
 #include "common/ui/application.h"
 #include "common/ui/messages.h"
 #include "report/ui/preview.h"
 #include "report/ui/tfrmrep.h"
 #include "shell/loginstore.h"
+#include "timesheet/daydate.h"
 
 #include <QHeaderView>
 #include <QInputDialog>
@@ -33,7 +33,7 @@ QString jalali(const QDate &d)
     return SimpleGregorianToJalali(y, m, day);
 }
 
-QString todayJalali() { return jalali(Clock::today()); }
+
 
 enum Column { CUser, CName, CRecorded, CMissing, CUnbalanced, CWorked, COvertime, CShortfall, CLeave, CAbsence,
               CSupervisor, CManager, ColumnCount };
@@ -83,7 +83,7 @@ TfrmMonthClose::TfrmMonthClose(QWidget *parent) : QDialog(parent), ui(std::make_
     connect(ui->bPrint, &QPushButton::clicked, this, [this] { guarded([this] { printSelected(); }); });
 
     // The current month to begin with.
-    const QStringList today = todayJalali().split(QLatin1Char('/'));
+    const QStringList today = DayDate::todayJalali().split(QLatin1Char('/'));
     ui->eYear->setValue(today.value(0).toInt());
     ui->eMonth->setValue(today.value(1).toInt());
     guarded([this] { refresh(); });
@@ -109,7 +109,7 @@ void TfrmMonthClose::refresh()
         ui->eDetail->setPlainText(QStringLiteral("تقويم ساعات استاندارد ماه %1/%2 را ندارد.").arg(m_year).arg(m_month));
         return;
     }
-    m_all = MonthClose::status(m_year, m_month, todayJalali());
+    m_all = MonthClose::status(m_year, m_month, DayDate::todayJalali());
     fillGrid();
     selectPersons(selected);
 }

@@ -250,9 +250,9 @@ void Tfrmrep::showApproval(const ApprovalState &state)
     ui->cbModir->setChecked(state.managerApproved());
     // Who gave each approval, by their person names where known.
     QStringList who;
-    const QHash<QString, QString> names = ReportStore::personNames(QString());
-    auto nameOf = [&names](const QString &login) {
-        const QString n = names.value(login.trimmed());
+    // Only the approvers' rows are read, not every user's.
+    auto nameOf = [](const QString &login) {
+        const QString n = ReportStore::personNames(login.trimmed()).value(login.trimmed());
         return n.isEmpty() ? login : n;
     };
     if (state.supervisorApproved())
