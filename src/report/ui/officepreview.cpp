@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QDir>
 #include <QPrintPreviewDialog>
+#include <QPaintEngine>
 #include <QPrinter>
 #include <QToolBar>
 
@@ -48,8 +49,23 @@ bool preview(QWidget *parent, const QStringList &persons, int year, int month)
     dialog.setObjectName(QStringLiteral("PrintPreview"));
     dialog.setWindowTitle(QStringLiteral("پیش‌نمایش چاپ: %1 نفر").arg(persons.size()));
     dialog.setLayoutDirection(Qt::RightToLeft);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&](QPrinter *target) { document.paint(target); });
+    // The preview and the printer both paint every page first: for a large
+    // office that takes seconds, so it may be cancelled too. A cancelled print
+    // job is aborted, not sent with half its pages; a cancelled preview closes.
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *target) {
+        // The preview records pages as pictures; a printer's engine is another kind.
+        const bool previewing = target->paintEngine() && target->paintEngine()->type() == QPaintEngine::Picture;
+        WorkProgress progress(&dialog, QStringLiteral("آماده کردن %1 صفحه...").arg(document.pageCount()));
+        document.paint(target, [&](qint64 done, qint64 total) {
+            if (progress.step(done, total))
+                return true;
+            if (!previewing)
+                target->abort();
+            return false;
+        });
+        if (progress.cancelled() && previewing)
+            QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
+    });
 
     if (QToolBar *bar = dialog.findChild<QToolBar *>()) {
         QAction *pdf = bar->addAction(QStringLiteral("PDF"));
