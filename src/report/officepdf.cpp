@@ -113,11 +113,4 @@ bool Document::writePdf(const QString &fileName, QString *error, const Progress 
     return true;
 }
 
-bool writePdf(const ReportTemplate &report, const QList<MonthResult> &months, const QString &fileName, QString *error)
-{
-    Document document(report);
-    document.build(months);
-    return document.writePdf(fileName, error);
-}
-
 }

@@ -61,9 +61,4 @@ private:
     std::vector<std::unique_ptr<Person>> m_persons;
 };
 
-// Writes the months one after the other into `fileName`. Throws TemplateError
-// for a template text that is not a valid expression; false (with *error) when
-// the file cannot be written.
-bool writePdf(const ReportTemplate &report, const QList<MonthResult> &months, const QString &fileName,
-              QString *error = nullptr);
 }
