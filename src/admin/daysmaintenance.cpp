@@ -46,7 +46,7 @@ int deleteDayCommand(QCommandLineParser &parser)
         refuse(QStringLiteral("days delete needs --person P --date yyyy/mm/dd --as USER"));
     QString year, month, day;
     parseDate(parser.value(QStringLiteral("date")), &year, &month, &day);
-    openAsStored(parser);
+    openDatabaseAs(parser, asUser, true);
     if (!TimesheetStore::userExists(asUser))
         refuse(QStringLiteral("unknown user '%1' (--as)").arg(asUser));
     const int id = TimesheetStore::findDay(person, year, month, day);
