@@ -201,16 +201,14 @@ std::optional<QSqlDatabase> openSide(const QString &name, const QString &role, c
 bool claim(const QString &role, const QString &password)
 {
     const QString side = QStringLiteral("dorv-first-login");
-    const auto db = openSide(side, firstLoginRole(databaseName()), kHistoricalPassword);
-    if (!db)
-        return false;
     bool claimed = false;
     try {
-        QSqlQuery q(*db);
-        q.prepare(QStringLiteral("select dorv_pending_salt(:Role)"));
-        q.bindValue(QStringLiteral(":Role"), role);
-        if (q.exec() && q.next() && !q.value(0).isNull()) {
-            const QStringList parts = q.value(0).toString().split(QLatin1Char('$'));
+        std::optional<QSqlDatabase> db = openSide(side, firstLoginRole(databaseName()), kHistoricalPassword);
+        if (db) {
+            QSqlQuery q(*db);
+            q.prepare(QStringLiteral("select dorv_pending_salt(:Role)"));
+            q.bindValue(QStringLiteral(":Role"), role);
+            const QStringList parts = q.exec() && q.next() ? q.value(0).toString().split(QLatin1Char('$')) : QStringList();
             if (parts.size() == 3 && parts[1].toInt() > 0) {
                 const QByteArray derived = QPasswordDigestor::deriveKeyPbkdf2(
                     QCryptographicHash::Sha256, password.toUtf8(), QByteArray::fromBase64(parts[2].toLatin1()),
@@ -575,7 +573,10 @@ bool connectAs(const QString &userName, const QString &password, bool asStored)
 bool passwordAccepted(const QString &userName, const QString &password)
 {
     const QString side = QStringLiteral("dorv-password-check");
-    const bool ok = openSide(side, userRole(databaseName(), userName), password).has_value();
+    bool ok = false;
+    {
+        ok = openSide(side, userRole(databaseName(), userName), password).has_value();
+    }
     Database::closeAdditional(side);
     return ok;
 }
@@ -583,33 +584,33 @@ bool passwordAccepted(const QString &userName, const QString &password)
 bool changeOwnPassword(const QString &userName, const QString &current, const QString &newPassword)
 {
     const QString side = QStringLiteral("dorv-password-change");
-    const auto db = openSide(side, userRole(databaseName(), userName), current);
-    if (!db) {
-        Database::closeAdditional(side);
-        return false;
-    }
-    const QString digest = PasswordHash::hash(newPassword);
-    QSqlDatabase conn = *db;
+    bool changed = false;
     try {
-        if (!conn.transaction())
-            throw Database::error(conn.lastError());
-        execOn(conn, QStringLiteral("ALTER ROLE CURRENT_USER PASSWORD %1").arg(literal(scramVerifier(newPassword))));
-        QSqlQuery q(conn);
-        q.prepare(QStringLiteral("update TbPass set Pass = :Pass where UserName = dorv_me()"));
-        q.bindValue(QStringLiteral(":Pass"), digest);
-        if (!q.exec())
-            throw Database::error(q.lastError());
-        if (!conn.commit())
-            throw Database::error(conn.lastError());
+        std::optional<QSqlDatabase> db = openSide(side, userRole(databaseName(), userName), current);
+        if (db) {
+            const QString digest = PasswordHash::hash(newPassword);
+            if (!db->transaction())
+                throw Database::error(db->lastError());
+            try {
+                execOn(*db, QStringLiteral("ALTER ROLE CURRENT_USER PASSWORD %1").arg(literal(scramVerifier(newPassword))));
+                QSqlQuery q(*db);
+                q.prepare(QStringLiteral("update TbPass set Pass = :Pass where UserName = dorv_me()"));
+                q.bindValue(QStringLiteral(":Pass"), digest);
+                if (!q.exec())
+                    throw Database::error(q.lastError());
+                if (!db->commit())
+                    throw Database::error(db->lastError());
+            } catch (...) {
+                db->rollback();
+                throw;
+            }
+            changed = true;
+        }
     } catch (...) {
-        conn.rollback();
-        conn = QSqlDatabase();
         Database::closeAdditional(side);
         throw;
     }
-    conn = QSqlDatabase();
     Database::closeAdditional(side);
-    return true;
+    return changed;
 }
-
 } // namespace PgRoles

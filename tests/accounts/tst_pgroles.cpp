@@ -73,6 +73,13 @@ void office()
     TestDb::insertUser(QStringLiteral("sara"), QStringLiteral("sara-pw"), QStringLiteral("سارا"));
     TestDb::insertUser(QStringLiteral("boss"), QStringLiteral("boss-pw"), QStringLiteral("رئيس"), true);
     TestDb::insertUser(QStringLiteral("qv"), QStringLiteral("qv-pw"), QStringLiteral("مدير"));
+    Database::run(QStringLiteral("insert into TbStandardTimeMs (StandardIdMs, Fyear, StandardHour, StandardMinute) "
+                                 "values (100, 1402, 8, 0)"));
+    for (int m : {7, 8})
+        for (int d = 1; d <= 30; ++d)
+            Database::run(QStringLiteral("insert into TbStandardTimeDt (StandardIdMs, [Month], [Day], StandardHour, "
+                                         "StandardMinute, IsHoliday) values (100, :M, :D, 8, 0, false)"),
+                          {{QStringLiteral("M"), m}, {QStringLiteral("D"), d}});
     Database::run(QStringLiteral("insert into KindProjects (KindProjectID, KindProjectCode, KindProjectTitle, CoID) "
                                  "values (1, 101, 'عمراني', 1)"));
     day(1, QStringLiteral("ali"), QStringLiteral("7"), QStringLiteral("1"));

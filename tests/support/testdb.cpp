@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QHash>
 #include <QUuid>
 
 namespace {
@@ -99,6 +100,16 @@ QString TestDb::spec() const
         .arg(m_location.databaseName, m_location.host);
 }
 
+namespace {
+QHash<QString, QString> &passwords()
+{
+    static QHash<QString, QString> known;
+    return known;
+}
+} // namespace
+
+QString TestDb::passwordOf(const QString &userName) { return passwords().value(userName.toLower()); }
+
 int TestDb::insertUser(const QString &userName, const QString &password, const QString &personName,
                        bool supervisor)
 {
@@ -110,6 +121,7 @@ int TestDb::insertUser(const QString &userName, const QString &password, const Q
          {QStringLiteral("PersonName"), personName},
          {QStringLiteral("PersonalID"), QString()},
          {QStringLiteral("ISSarparast"), supervisor}});
+    passwords().insert(userName.toLower(), password);
     // A PostgreSQL store gives the user a login role with that password, as
     // dorv-admin user add does (not in a store left without its schema).
     if (Database::dialect() == Dialect::PostgreSQL
