@@ -353,6 +353,10 @@ void installSecurity()
         "AND a.Year = CASE WHEN y ~ '^\\s*[0-9]{1,9}\\s*$' THEN btrim(y)::integer END "
         "AND a.Month = CASE WHEN m ~ '^\\s*[0-9]{1,9}\\s*$' THEN btrim(m)::integer END "
         "AND coalesce(a.TaeedKonnade1, '') <> '') $$"));
+    // An allocation row is seen with its day (the day's own policies decide);
+    // a function, so that the policy holds no dependency on the other table.
+    exec(QStringLiteral("CREATE OR REPLACE FUNCTION dorv_day_visible(d integer) RETURNS boolean LANGUAGE sql STABLE AS "
+                        "$$ SELECT EXISTS (SELECT 1 FROM TimeSheetMasters m WHERE m.TimeSheetMsID = d) $$"));
     // An allocation row belongs to a day the connected clerk may write.
     exec(QStringLiteral("CREATE OR REPLACE FUNCTION dorv_day_writable(d integer) RETURNS boolean LANGUAGE sql STABLE AS "
                         "$$ SELECT EXISTS (SELECT 1 FROM TimeSheetMasters m WHERE m.TimeSheetMsID = d "
@@ -442,9 +446,7 @@ void installSecurity()
     policy(QStringLiteral("TimeSheetMasters"), QStringLiteral("dorv_own_delete"),
            QStringLiteral("FOR DELETE TO %1 USING (%2 AND %3)").arg(clerk, ownDay, open));
     policy(QStringLiteral("TimeSheetDetails"), QStringLiteral("dorv_own_read"),
-           QStringLiteral("FOR SELECT TO %1 USING (EXISTS (SELECT 1 FROM TimeSheetMasters m "
-                          "WHERE m.TimeSheetMsID = TimeSheetDetails.TimeSheetMsID))")
-               .arg(clerk));
+           QStringLiteral("FOR SELECT TO %1 USING (dorv_day_visible(TimeSheetMsID))").arg(clerk));
     policy(QStringLiteral("TimeSheetDetails"), QStringLiteral("dorv_own_insert"),
            QStringLiteral("FOR INSERT TO %1 WITH CHECK (dorv_day_writable(TimeSheetMsID))").arg(clerk));
     policy(QStringLiteral("TimeSheetDetails"), QStringLiteral("dorv_own_update"),

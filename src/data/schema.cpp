@@ -427,6 +427,8 @@ QStringList duplicateDays() { return listDuplicateDays(); }
 
 QString versionTableName() { return kVersionTable; }
 
+QString roleTableName() { return QStringLiteral("DorvRoles"); }
+
 QString columnSql(const Column &c, Dialect d)
 {
     const bool pg = d == Dialect::PostgreSQL;

@@ -135,7 +135,8 @@ void requireEmpty(const StoreLocation &target)
     for (const QString &name : existing) {
         if (name.compare(Schema::versionTableName(), Qt::CaseInsensitive) == 0)
             continue;
-        QString ours;
+        QString ours = name.compare(Schema::roleTableName(), Qt::CaseInsensitive) == 0 ? Schema::roleTableName()
+                                                                                       : QString();
         for (const Schema::Table &t : Schema::tables())
             if (t.name.compare(name, Qt::CaseInsensitive) == 0)
                 ours = t.name;
