@@ -79,9 +79,10 @@ cd "$scratch"
 /usr/bin/dorv-admin demo
 users="$(/usr/bin/dorv-admin user list)"
 [ -n "$users" ] || fail "the demo office has no users"
-# The PostgreSQL driver is a run-time plugin: try it on a throwaway server.
-(cd / && bash "$root/scripts/with-pg.sh" bash -c \
-  '/usr/bin/dorv-admin init --database "$DORV_TEST_PG_URL" && /usr/bin/dorv-admin demo --database "$DORV_TEST_PG_URL" >/dev/null')
+# The PostgreSQL driver is a run-time plugin: try it on a throwaway server, in
+# a database "dorv" as an office would make it, and see that the server itself
+# keeps a demo clerk to their own rows and password (no built-in password).
+(cd / && DORV_ADMIN=/usr/bin/dorv-admin bash "$root/scripts/with-pg.sh" bash "$root/scripts/check-pg-roles.sh")
 
 # The desktop entry's command, as the menu would start it, with the field codes
 # dropped; it must still be running after a few seconds.

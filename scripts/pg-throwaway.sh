@@ -23,6 +23,9 @@ pg_stop() {
 }
 trap pg_stop EXIT INT TERM
 as_pg "$pg_bin/initdb" -D "$PG_TMP/data" -U "$PG_USER" -A trust -E UTF8 --locale=C.UTF-8 >/dev/null
+# The test user (a superuser) is trusted on the socket; every other role must
+# give its password, so the stores' per-user login roles are really checked.
+printf 'local all %s trust\nlocal all all scram-sha-256\n' "$PG_USER" >"$PG_TMP/data/pg_hba.conf"
 as_pg "$pg_bin/pg_ctl" -D "$PG_TMP/data" -l "$PG_TMP/server.log" -w \
   -o "-p $PG_PORT -k $PG_TMP -c listen_addresses='' -c fsync=off" start >/dev/null
 export DORV_TEST_PG_URL="postgresql://$PG_USER@localhost:$PG_PORT/postgres?host=$PG_TMP"

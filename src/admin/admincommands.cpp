@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/schema.h"
 #include "shell/userstore.h"
+#include "accounts/pgroles.h"
 
 #include <QCommandLineParser>
 #include <QSqlQuery>
@@ -79,6 +80,39 @@ void openDatabase(QCommandLineParser &parser, bool createIfMissing)
         Database::open();
 }
 
+void openDatabaseAs(QCommandLineParser &parser, const QString &asUser, bool asStored)
+{
+    Database::configure(StoreLocation::parse(Settings::databaseSpec(parser.value(QStringLiteral("database")),
+                                                                     parser.isSet(QStringLiteral("database")))));
+    if (Database::dialect() != Dialect::PostgreSQL || asUser.isEmpty()) {
+        asStored ? Database::openAsStored() : Database::open();
+        return;
+    }
+    QString password = Settings::databasePassword();
+    if (password.isEmpty())
+        password = readSecret(QStringLiteral("Password of %1: ").arg(asUser));
+    if (!PgRoles::connectAs(asUser, password, asStored))
+        fail(QStringLiteral("the database server refused the user name or password of '%1' (--as)").arg(asUser));
+}
+
+QString readSecret(const QString &prompt)
+{
+    QTextStream in(stdin);
+    if (!isatty(STDIN_FILENO))
+        return in.readLine();
+    err() << prompt;
+    err().flush();
+    termios old {};
+    tcgetattr(STDIN_FILENO, &old);
+    termios hidden = old;
+    hidden.c_lflag &= ~tcflag_t(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &hidden);
+    const QString line = in.readLine();
+    tcsetattr(STDIN_FILENO, TCSANOW, &old);
+    err() << '\n';
+    return line;
+}
+
 QString readPassword(const QString &prompt)
 {
     QTextStream in(stdin);
@@ -128,29 +162,35 @@ int runUserCommand(const QStringList &args)
         "  user add NAME --name PERSON [--personal-id ID] [--supervisor]   (password from a prompt or stdin)\n"
         "  user list\n"
         "  user set-supervisor NAME | user clear-supervisor NAME\n"
-        "  user reset-password NAME                                         (password from a prompt or stdin)"));
+        "  user reset-password NAME                                         (password from a prompt or stdin)\n"
+        "  user roles                                   (PostgreSQL: a login role for every user, groups in step)\n"
+        "On PostgreSQL each user has a database login role kept in step with these commands; run them as\n"
+        "an administrator role that may create roles (the URL's user, password from DORV_DB_PASSWORD)."));
     addDatabaseOption(parser);
     parser.addOption({QStringLiteral("name"), QStringLiteral("The person's name shown on forms and reports."),
                       QStringLiteral("person")});
     parser.addOption({QStringLiteral("personal-id"), QStringLiteral("The personnel number."), QStringLiteral("id")});
     parser.addOption({QStringLiteral("supervisor"), QStringLiteral("The user is a supervisor.")});
     parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("add, list, set-supervisor, "
-                                                                          "clear-supervisor or reset-password"));
+                                                                          "clear-supervisor, reset-password or roles"));
     parser.addPositionalArgument(QStringLiteral("NAME"), QStringLiteral("The login name."));
     if (int status = parseOrExit(parser, args); status >= 0)
         return status;
     const QStringList pos = parser.positionalArguments();
     if (pos.isEmpty())
-        fail(QStringLiteral("user needs an action: add, list, set-supervisor, clear-supervisor or reset-password"));
+        fail(QStringLiteral("user needs an action: add, list, set-supervisor, clear-supervisor, reset-password or "
+                            "roles"));
     const QString action = pos[0];
     const QString name = pos.value(1);
     const QStringList known = {QStringLiteral("add"), QStringLiteral("list"), QStringLiteral("set-supervisor"),
-                               QStringLiteral("clear-supervisor"), QStringLiteral("reset-password")};
+                               QStringLiteral("clear-supervisor"), QStringLiteral("reset-password"),
+                               QStringLiteral("roles")};
     if (!known.contains(action))
         fail(QStringLiteral("unknown user action '%1'").arg(action));
-    if (pos.size() > (action == QLatin1String("list") ? 1 : 2))
+    const bool noName = action == QLatin1String("list") || action == QLatin1String("roles");
+    if (pos.size() > (noName ? 1 : 2))
         fail(QStringLiteral("too many arguments"));
-    if (action != QLatin1String("list") && name.isEmpty())
+    if (!noName && name.isEmpty())
         fail(QStringLiteral("user %1 needs a user name").arg(action));
     openDatabase(parser);
 
@@ -160,6 +200,20 @@ int runUserCommand(const QStringList &args)
         while (q.next())
             out() << q.value(0).toInt() << '\t' << q.value(1).toString() << '\t' << q.value(2).toString() << '\t'
                   << q.value(3).toString() << '\t' << (q.value(4).toBool() ? "supervisor" : "") << '\n';
+        return 0;
+    }
+    if (action == QLatin1String("roles")) {
+        if (Database::dialect() != Dialect::PostgreSQL) {
+            out() << "A SQLite store has no database roles: the file's permissions decide who may change it.\n";
+            return 0;
+        }
+        Transaction tx;
+        const int pending = PgRoles::syncRoles();
+        tx.commit();
+        out() << "Database roles in step with the users";
+        if (pending > 0)
+            out() << "; " << pending << " user(s) set their role's password at their next login";
+        out() << '\n';
         return 0;
     }
     if (action == QLatin1String("add")) {

@@ -26,6 +26,15 @@ void addDatabaseOption(QCommandLineParser &parser);
 // and returns the exit status when the command must not go on, else -1.
 int parseOrExit(QCommandLineParser &parser, const QStringList &args);
 void openDatabase(QCommandLineParser &parser, bool createIfMissing = false);
+// For a command that acts for a user (--as). On PostgreSQL the connection is
+// that user's own role, proved by the user's password (DORV_DB_PASSWORD, else
+// a prompt without echo, else one line of standard input), so that what is
+// recorded as theirs was done by them and the server's rules for them apply.
+// On SQLite the same as openDatabase: whoever can open the file acts for anyone.
+// asStored: no upgrade of an older schema (Database::openAsStored).
+void openDatabaseAs(QCommandLineParser &parser, const QString &asUser, bool asStored = false);
 
 // Reads a password from the terminal without echo, or one line of standard input.
 QString readPassword(const QString &prompt);
+// The same, asked once (a password to prove, not a new one).
+QString readSecret(const QString &prompt);

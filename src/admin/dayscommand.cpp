@@ -61,7 +61,7 @@ int importDays(QCommandLineParser &parser, const QStringList &pos)
     for (qsizetype i = 1; i < records.size(); ++i)
         rows << DayTableRow{records[i].line, records[i].fields};
 
-    openDatabase(parser);
+    openDatabaseAs(parser, asUser);
     DayImportResult r;
     {
         ProgressLine line(QStringLiteral("days import"));

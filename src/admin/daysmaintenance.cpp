@@ -46,9 +46,13 @@ int deleteDayCommand(QCommandLineParser &parser)
         refuse(QStringLiteral("days delete needs --person P --date yyyy/mm/dd --as USER"));
     QString year, month, day;
     parseDate(parser.value(QStringLiteral("date")), &year, &month, &day);
-    openAsStored(parser);
+    openDatabaseAs(parser, asUser, true);
     if (!TimesheetStore::userExists(asUser))
         refuse(QStringLiteral("unknown user '%1' (--as)").arg(asUser));
+    // Asked before the day is looked up: on a server a clerk does not even see
+    // another person's days, and the refusal must say why on both stores.
+    if (!TimesheetStore::isSupervisor(asUser) && person.compare(asUser, Qt::CaseInsensitive) != 0)
+        refuse(DaySave::otherPersonDeleteText());
     const int id = TimesheetStore::findDay(person, year, month, day);
     if (id == 0)
         refuse(QStringLiteral("%1 has no day on %2").arg(person, TimesheetStore::paddedDate(year, month, day)));

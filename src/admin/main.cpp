@@ -28,7 +28,9 @@ const char *kUsage =
     "\n"
     "The database is named by --database, else the DORV_DATABASE environment variable, else Dorv.db\n"
     "in the current directory: a SQLite file path or a postgresql://user@host:port/name URL (the password\n"
-    "comes from DORV_DB_PASSWORD). Run 'dorv-admin COMMAND --help' for a command's options.\n";
+    "comes from DORV_DB_PASSWORD). On PostgreSQL a command with --as USER connects as that user's own\n"
+    "database role and needs that user's password (DORV_DB_PASSWORD, else a prompt); the others connect\n"
+    "as the URL's user. Run 'dorv-admin COMMAND --help' for a command's options.\n";
 }
 
 int main(int argc, char **argv)

@@ -164,7 +164,7 @@ int approve(QCommandLineParser &parser)
     if (persons.isEmpty() == !all)
         refuse(QStringLiteral("month approve needs --person P (one or more) or --all"));
     const ApprovalLevel l = level(parser);
-    openDatabase(parser);
+    openDatabaseAs(parser, parser.value(QStringLiteral("as")));
     const QString as = supervisor(parser);
     QStringList chosen = persons;
     if (all)
@@ -187,7 +187,7 @@ int reopen(QCommandLineParser &parser)
     if (trimControl(reason).isEmpty())
         refuse(QStringLiteral("month reopen needs --reason TEXT: why the month is opened again"));
     const ApprovalLevel l = level(parser);
-    openDatabase(parser);
+    openDatabaseAs(parser, parser.value(QStringLiteral("as")));
     const QString as = supervisor(parser);
     if (!MonthClose::reopen(persons[0], year, month, l, as, reason)) {
         QTextStream(stdout) << persons[0] << "'s " << year << '/' << month << " was not approved at the "

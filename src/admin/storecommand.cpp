@@ -5,6 +5,7 @@
 #include "data/schema.h"
 #include "data/storecheck.h"
 #include "data/storecopy.h"
+#include "accounts/pgroles.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -74,6 +75,18 @@ int runCopyCommand(const QStringList &args)
         rows += t.rows;
     }
     out() << "Copied " << rows << " rows to " << target.display() << '\n';
+    if (target.dialect == Dialect::PostgreSQL) {
+        // The copied users get their login roles; a digest becomes the role's
+        // password at the user's first login.
+        Database::configure(target);
+        Database::open();
+        Transaction tx;
+        const int pending = PgRoles::syncRoles();
+        tx.commit();
+        Database::close();
+        if (pending > 0)
+            out() << pending << " user(s) set their database role's password at their first login\n";
+    }
     return 0;
 }
 

@@ -18,6 +18,7 @@ const QString kConnectionName = QStringLiteral("dorv");
 
 struct SharedState {
     StoreLocation location;
+    StoreLocation asConfigured; // before any person's credentials
     bool configured = false;
     bool inTransaction = false;
 };
@@ -112,9 +113,7 @@ QString Settings::databaseSpec(const QString &commandLineValue, bool given)
 
 QString Settings::databasePassword()
 {
-    if (qEnvironmentVariableIsSet("DORV_DB_PASSWORD"))
-        return qEnvironmentVariable("DORV_DB_PASSWORD");
-    return QStringLiteral("vomu61403");
+    return qEnvironmentVariable("DORV_DB_PASSWORD");
 }
 
 QStringList Settings::administratorNames()
@@ -188,7 +187,18 @@ void Database::configure(const StoreLocation &location)
 {
     close();
     state().location = location;
+    state().asConfigured = location;
     state().configured = true;
+}
+
+StoreLocation Database::configuredLocation() { return state().asConfigured; }
+
+void Database::useCredentials(const QString &user, const QString &password)
+{
+    close();
+    state().location = state().asConfigured;
+    state().location.user = user;
+    state().location.password = password;
 }
 
 bool Database::isConfigured() { return state().configured; }
@@ -222,11 +232,11 @@ void openConnection(bool createIfMissing, const StoreLocation &loc = state().loc
     if (QSqlDatabase::contains(name))
         QSqlDatabase::removeDatabase(name);
 
-    auto fail = [&](QSqlDatabase &db, const QString &message) {
+    auto fail = [&](QSqlDatabase &db, const QString &message, DbError::Kind kind = DbError::Kind::Other) {
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
-        throw DbError(message);
+        throw DbError(message, kind);
     };
     if (loc.dialect == Dialect::SQLite) {
         const QFileInfo info(loc.file);
@@ -265,9 +275,18 @@ void openConnection(bool createIfMissing, const StoreLocation &loc = state().loc
         db.setUserName(loc.user);
         db.setPassword(loc.password.isEmpty() ? Settings::databasePassword() : loc.password);
         db.setConnectOptions(QStringLiteral("connect_timeout=5"));
-        if (!db.open())
-            fail(db, QStringLiteral("Cannot connect to the database server %1: %2")
-                         .arg(loc.display(), driverText(db.lastError())));
+        if (!db.open()) {
+            // libpq gives no SQLSTATE for a refused connection; its texts are
+            // told apart instead (a server in another language shows its own).
+            const QString text = driverText(db.lastError());
+            const bool refused = text.contains(QLatin1String("password authentication failed"))
+                || text.contains(QLatin1String("no password supplied"))
+                || (text.contains(QLatin1String("role \"")) && text.contains(QLatin1String("does not exist")))
+                || (text.contains(QLatin1String("role \"")) && text.contains(QLatin1String("is not permitted to log in")))
+                || text.contains(QLatin1String("permission denied for database"));
+            fail(db, QStringLiteral("Cannot connect to the database server %1: %2").arg(loc.display(), text),
+                 refused ? DbError::Kind::AuthenticationFailed : DbError::Kind::Other);
+        }
         QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
     }
 }
@@ -363,6 +382,12 @@ DbError Database::error(const QSqlError &error, const QString &context)
     } else {
         if (code == QLatin1String("23505")) // unique_violation
             return DbError(text, DbError::Kind::UniqueViolation);
+        // The server's own grants and row policies: the program checks first
+        // and says why; this is what is left when someone else's rule refuses.
+        if (code == QLatin1String("42501")) // insufficient_privilege, row-level security
+            return DbError(QStringLiteral("سرور پايگاه داده اين کار را براي کاربر شما مجاز نمي‌داند و تغييرات "
+                                          "ذخيره نشد."),
+                           DbError::Kind::PermissionDenied);
         if (code == QLatin1String("25006")) // read_only_sql_transaction
             return DbError(QStringLiteral("پايگاه داده فقط خواندني است و تغييرات ذخيره نشد:\n%1")
                                .arg(location().display()),

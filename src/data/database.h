@@ -21,6 +21,8 @@ public:
         ReadOnly,        // the store can be read but not written (file, folder or medium)
         UniqueViolation, // a unique index or constraint refused the row
         Busy,            // another writer held the store longer than the busy timeout
+        AuthenticationFailed, // the server refused the user name or password
+        PermissionDenied,     // the server's grants or row policies refused the statement
     };
     explicit DbError(const QString &message, Kind kind = Kind::Other)
         : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind) {}
@@ -42,7 +44,7 @@ struct StoreLocation {
     int port = 5432;
     QString databaseName;
     QString user;
-    QString password;      // empty: the configured database password is used
+    QString password;      // empty: DORV_DB_PASSWORD, else the server's own sources (~/.pgpass)
 
     // Throws DbError with a clear text for a malformed URL or an empty name;
     // the text never repeats a password written in the URL.
@@ -57,7 +59,8 @@ namespace Settings {
 // option was given (given = true) its value is used even when empty, so that
 // StoreLocation::parse refuses it instead of falling back to the default.
 QString databaseSpec(const QString &commandLineValue = QString(), bool given = false);
-// The database password: DORV_DB_PASSWORD, else the built-in default.
+// The database password: DORV_DB_PASSWORD, else empty (the client library
+// then looks in ~/.pgpass). There is no built-in password.
 QString databasePassword();
 // Administrator login names: DORV_ADMIN_NAMES (comma separated), else qv and QV.
 QStringList administratorNames();
@@ -69,7 +72,14 @@ public:
     // opened here: the connection opens with the first statement.
     static void configure(const StoreLocation &location);
     static bool isConfigured();
+    // Where the shared connection points now; on PostgreSQL its user may be the
+    // logged-in person (useCredentials).
     static StoreLocation location();
+    // The store as configured, before any person's credentials were put in.
+    static StoreLocation configuredLocation();
+    // Points the shared connection at the configured store as another database
+    // user (a person's own role on PostgreSQL); closes an open connection.
+    static void useCredentials(const QString &user, const QString &password);
     static Dialect dialect();
 
     // Opens the shared connection now. The store must already be this system's

@@ -1,4 +1,5 @@
 #include "schema.h"
+#include "accounts/pgroles.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -299,6 +300,16 @@ QList<Step> steps()
                 if (!existing.contains(c.name))
                     execRaw(QStringLiteral("ALTER TABLE TbStandardTimeDt ADD COLUMN %1 %2").arg(c.name, columnSql(c, d)));
         },
+        // 8: reserved for a step being made alongside this one; does nothing.
+        [](Dialect) {},
+        // 9: on a PostgreSQL store the server enforces who reads and writes
+        // what: group roles, grants, row policies, and a login role for every
+        // user (accounts/pgroles.h). Needs a role that may create roles. On
+        // SQLite the file's permissions are the gate; nothing changes.
+        [](Dialect d) {
+            if (d == Dialect::PostgreSQL)
+                PgRoles::installSecurity();
+        },
     };
 }
 
@@ -415,6 +426,8 @@ int currentVersion() { return int(steps().size()); }
 QStringList duplicateDays() { return listDuplicateDays(); }
 
 QString versionTableName() { return kVersionTable; }
+
+QString roleTableName() { return QStringLiteral("DorvRoles"); }
 
 QString columnSql(const Column &c, Dialect d)
 {

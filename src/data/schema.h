@@ -31,6 +31,10 @@ int currentVersion();
 // The table whose one row holds a store's schema version.
 QString versionTableName();
 
+// On PostgreSQL, which database role is which user (step 9); not copied with
+// the data, since roles belong to the server (accounts/pgroles.h).
+QString roleTableName();
+
 // Run on every open; writes nothing unless an upgrade is due. Refuses, with a
 // message that names the store, a store that is not this system's database (no
 // version row: empty, another program's, or an older program's tables not yet

@@ -136,7 +136,9 @@ void requireEmpty(const StoreLocation &target)
                           .arg(target.display(), why));
     };
     for (const QString &name : existing) {
-        if (name.compare(Schema::versionTableName(), Qt::CaseInsensitive) == 0)
+        // The role table of a server store has rows only with users in TbPass.
+        if (name.compare(Schema::versionTableName(), Qt::CaseInsensitive) == 0
+            || name.compare(Schema::roleTableName(), Qt::CaseInsensitive) == 0)
             continue;
         QString ours;
         for (const Schema::Table &t : Schema::tables())

@@ -1,4 +1,5 @@
 #include "loginstore.h"
+#include "accounts/pgroles.h"
 #include "data/database.h"
 #include "passwordhash.h"
 #include "userstore.h"
@@ -33,6 +34,24 @@ std::optional<LoginRow> LoginStore::qryselectPass(const QString &userName, const
         }
         return row;
     }
+    return std::nullopt;
+}
+
+std::optional<LoginRow> LoginStore::login(const QString &userName, const QString &password)
+{
+    if (Database::dialect() != Dialect::PostgreSQL)
+        return qryselectPass(userName, password);
+    const QString name = trimControl(userName);
+    if (!PgRoles::connectAs(name, trimControl(password)))
+        return std::nullopt;
+    const QString role = PgRoles::userRole(Database::configuredLocation().databaseName, name);
+    for (const UserStore::StoredUser &user : UserStore::usersNamed(name, false)) {
+        if (PgRoles::userRole(Database::configuredLocation().databaseName, user.UserName) != role)
+            continue;
+        return LoginRow{user.IDPass, user.UserName, user.PersonName, user.PersonalID, user.ISSarparast};
+    }
+    // A role without a user row (a server account, not a user of this system).
+    Database::close();
     return std::nullopt;
 }
 

@@ -22,6 +22,13 @@ namespace LoginStore {
 // holding a typed password is accepted and rewritten as a digest. Throws
 // DbError when the store cannot be reached.
 std::optional<LoginRow> qryselectPass(const QString &userName, const QString &password);
+
+// The login form's login. On SQLite the lookup above. On PostgreSQL the shared
+// connection itself is opened as the user's own role with the typed password
+// (the server checks it), and the user's row is read without its password;
+// a refused name or password gives no row. Throws DbError when the server
+// cannot be reached.
+std::optional<LoginRow> login(const QString &userName, const QString &password);
 }
 
 // What the login form holds after a login (see LoginFacts::current()).

@@ -1,4 +1,5 @@
 #include "userstore.h"
+#include "accounts/pgroles.h"
 #include "data/database.h"
 #include "passwordhash.h"
 #include "common/persiantext.h"
@@ -23,19 +24,24 @@ PersistentQuery qrySearchPass()
 
 int qryChangeUser(const QString &userName, bool isSarparast)
 {
+    // The flag and the role's supervisor group change together.
+    if (Database::dialect() == Dialect::PostgreSQL)
+        return PgRoles::setSupervisor(userName, isSarparast);
     QSqlQuery q = Database::run(QStringLiteral("update TbPass set ISSarparast= :ISSarparast "
                                                "where lower(UserName) = lower(:UserName)"),
                                 {{QStringLiteral("ISSarparast"), isSarparast}, {QStringLiteral("UserName"), userName}});
     return q.numRowsAffected();
 }
 
-QList<StoredUser> usersNamed(const QString &userName)
+QList<StoredUser> usersNamed(const QString &userName, bool withPassword)
 {
     // TbPass is small: the names are folded here rather than in SQL, which has no
     // such fold on either store.
     const QString wanted = PersianText::fold(userName);
-    QSqlQuery q = Database::run(QStringLiteral("select IDPass, UserName, Pass, PersonName, PersonalID, ISSarparast "
-                                               "from TbPass order by IDPass"));
+    QSqlQuery q = Database::run(withPassword ? QStringLiteral("select IDPass, UserName, Pass, PersonName, PersonalID, "
+                                                              "ISSarparast from TbPass order by IDPass")
+                                             : QStringLiteral("select IDPass, UserName, NULL, PersonName, PersonalID, "
+                                                              "ISSarparast from TbPass order by IDPass"));
     QList<StoredUser> rows;
     while (q.next()) {
         if (PersianText::fold(q.value(1).toString()) != wanted)
@@ -108,6 +114,8 @@ int addUser(const QString &userName, const QString &password, const QString &per
             throw taken(userName);
         throw;
     }
+    if (Database::dialect() == Dialect::PostgreSQL)
+        PgRoles::setUserRole(userName, password); // in the same transaction as the row
     const QList<StoredUser> rows = usersNamed(userName);
     tx.commit();
     return rows.isEmpty() ? 0 : rows.first().IDPass;
@@ -123,10 +131,13 @@ int resetPassword(const QString &userName, const QString &password)
     if (rows.isEmpty())
         throw AccountError(QStringLiteral("no user named '%1'").arg(userName));
     int changed = 0;
-    for (const StoredUser &row : rows)
+    for (const StoredUser &row : rows) {
         changed += Database::run(QStringLiteral("update TbPass set Pass = :Pass where IDPass = :IDPass"),
                                  {{QStringLiteral("Pass"), digest}, {QStringLiteral("IDPass"), row.IDPass}})
                        .numRowsAffected();
+        if (Database::dialect() == Dialect::PostgreSQL)
+            PgRoles::setUserRole(row.UserName, password);
+    }
     tx.commit();
     return changed;
 }
@@ -145,11 +156,22 @@ QList<StoredUser> matchingRows(const QString &userName, const QString &pass)
 
 bool qrySearchPassMatches(const QString &userName, const QString &pass)
 {
+    if (Database::dialect() == Dialect::PostgreSQL)
+        return PgRoles::passwordAccepted(userName, pass);
     return !matchingRows(userName, pass).isEmpty();
+}
+
+QString newPasswordProblem(const QString &newPass)
+{
+    if (Database::dialect() == Dialect::PostgreSQL && newPass.isEmpty())
+        return QStringLiteral("رمز جديد نمي‌تواند خالي باشد");
+    return QString();
 }
 
 int qryChangePass(const QString &userName, const QString &newPass, const QString &pass)
 {
+    if (Database::dialect() == Dialect::PostgreSQL)
+        return PgRoles::changeOwnPassword(userName, pass, newPass) ? 1 : 0;
     // The digests are checked and made before the write lock is taken; each
     // update then changes its row only if the stored text is still the one
     // checked, so a change made meanwhile wins.

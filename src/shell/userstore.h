@@ -39,7 +39,9 @@ struct StoredUser {
 // type them: Latin capitals and small letters, Arabic and Persian yeh and kaf,
 // and the digit forms alike, the zero-width non-joiner ignored
 // (PersianText::fold). The name is compared as given; callers trim.
-QList<StoredUser> usersNamed(const QString &userName);
+// withPassword false leaves Pass NULL: on PostgreSQL no user's own role may
+// read that column, only the administrator's.
+QList<StoredUser> usersNamed(const QString &userName, bool withPassword = true);
 
 // Whether a stored password (a digest, or a typed text from outside) accepts the
 // typed one. A row without a password (NULL or empty) accepts none.
@@ -78,11 +80,18 @@ int qryChangeUser(const QString &userName, bool isSarparast);
 // Password change form -----------------------------------------------------
 
 // True when a row of that user name holds that password (both as given; the form trims).
-// Rows without a password match none.
+// Rows without a password match none. On PostgreSQL the server answers: the
+// password opens a connection as that user's role.
 bool qrySearchPassMatches(const QString &userName, const QString &pass);
 
+// Why the store cannot take this new password (Persian, for the form); empty
+// when it can. A PostgreSQL role cannot have an empty password.
+QString newPasswordProblem(const QString &newPass);
+
 // Replaces the password of every row of that user name whose password is pass by
-// a digest of newPass, in one transaction; returns how many rows changed.
+// a digest of newPass, in one transaction; returns how many rows changed. On
+// PostgreSQL the change is made on a connection of that user's own (the server
+// lets a user change only their own password): the role's password and the digest.
 int qryChangePass(const QString &userName, const QString &newPass, const QString &pass);
 
 } // namespace UserStore

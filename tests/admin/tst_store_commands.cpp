@@ -224,6 +224,9 @@ private slots:
         }
         Database::close();
         QProcess writer;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DORV_DB_PASSWORD"), TestDb::passwordOf(QStringLiteral("boss"))); // --as on a server
+        writer.setProcessEnvironment(env);
         writer.start(QStringLiteral("bash"), {QStringLiteral("-c"), commands.join(QLatin1Char('\n'))});
         QVERIFY(writer.waitForStarted());
         // Wait until the writer has committed something, then note what is there.

@@ -1,4 +1,5 @@
 #include "adminrun.h"
+#include "testdb.h"
 
 #include <QProcess>
 
@@ -6,8 +7,13 @@ AdminRun runAdmin(const QStringList &args, const QByteArray &input, const QProce
                   int timeoutMs)
 {
     QProcess p;
-    if (!environment.isEmpty())
-        p.setProcessEnvironment(environment);
+    QProcessEnvironment env = environment.isEmpty() ? QProcessEnvironment::systemEnvironment() : environment;
+    // On PostgreSQL `--as USER` proves the user by their password.
+    const qsizetype as = args.indexOf(QStringLiteral("--as"));
+    if (as >= 0 && as + 1 < args.size() && !env.contains(QStringLiteral("DORV_DB_PASSWORD"))
+        && !TestDb::passwordOf(args[as + 1]).isEmpty())
+        env.insert(QStringLiteral("DORV_DB_PASSWORD"), TestDb::passwordOf(args[as + 1]));
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(DORV_ADMIN_PATH), args);
     p.write(input);
     p.closeWriteChannel();

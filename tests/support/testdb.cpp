@@ -1,16 +1,18 @@
 #include "testdb.h"
 #include "shell/passwordhash.h"
+#include "accounts/pgroles.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QHash>
 #include <QUuid>
 
 namespace {
 QString adminConnectionName() { return QStringLiteral("dorv-test-admin"); }
 
-void adminExec(const StoreLocation &server, const QString &statement)
+void adminExec(const StoreLocation &server, const QString &statement, QStringList *firstColumn = nullptr)
 {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), adminConnectionName());
@@ -24,6 +26,9 @@ void adminExec(const StoreLocation &server, const QString &statement)
         QSqlQuery q(db);
         if (!q.exec(statement))
             qFatal("%s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+        while (firstColumn && q.next())
+            *firstColumn << q.value(0).toString();
+        q = QSqlQuery();
         db.close();
     }
     QSqlDatabase::removeDatabase(adminConnectionName());
@@ -72,6 +77,16 @@ TestDb::~TestDb()
     if (!m_pgDatabase.isEmpty()) {
         const StoreLocation server = StoreLocation::parse(qEnvironmentVariable("DORV_TEST_PG_URL"));
         adminExec(server, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_pgDatabase));
+        // Roles belong to the server, not to the dropped database.
+        const QString base = PgRoles::roleBase(m_pgDatabase);
+        QStringList roles;
+        adminExec(server,
+                  QStringLiteral("SELECT rolname FROM pg_roles WHERE left(rolname, %1) IN ('%2.', '%2_')")
+                      .arg(base.size() + 1)
+                      .arg(base),
+                  &roles);
+        for (const QString &role : roles)
+            adminExec(server, QStringLiteral("DROP ROLE \"%1\"").arg(QString(role).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
     }
 }
 
@@ -85,6 +100,16 @@ QString TestDb::spec() const
         .arg(m_location.databaseName, m_location.host);
 }
 
+namespace {
+QHash<QString, QString> &passwords()
+{
+    static QHash<QString, QString> known;
+    return known;
+}
+} // namespace
+
+QString TestDb::passwordOf(const QString &userName) { return passwords().value(userName.toLower()); }
+
 int TestDb::insertUser(const QString &userName, const QString &password, const QString &personName,
                        bool supervisor)
 {
@@ -96,6 +121,12 @@ int TestDb::insertUser(const QString &userName, const QString &password, const Q
          {QStringLiteral("PersonName"), personName},
          {QStringLiteral("PersonalID"), QString()},
          {QStringLiteral("ISSarparast"), supervisor}});
+    passwords().insert(userName.toLower(), password);
+    // A PostgreSQL store gives the user a login role with that password, as
+    // dorv-admin user add does (not in a store left without its schema).
+    if (Database::dialect() == Dialect::PostgreSQL
+        && scalar(QStringLiteral("select count(*) from pg_tables where tablename = 'dorvroles'")).toInt() > 0)
+        PgRoles::setUserRole(userName, password);
     return scalar(QStringLiteral("select max(IDPass) from TbPass")).toInt();
 }
 

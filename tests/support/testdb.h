@@ -31,6 +31,9 @@ public:
     // Helpers for fixtures.
     static int insertUser(const QString &userName, const QString &password, const QString &personName,
                           bool supervisor = false);
+    // The password insertUser gave a user (any case of the name); empty when none.
+    // runAdmin hands it to a `--as` user, as an office's script would.
+    static QString passwordOf(const QString &userName);
     static QVariant scalar(const QString &statement, const QList<QPair<QString, QVariant>> &values = {});
 
 private:

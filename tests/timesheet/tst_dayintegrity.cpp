@@ -393,6 +393,7 @@ private slots:
         save.setReadChannel(QProcess::StandardError);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DORV_TEST_SAVE_PAUSE_MS"), QStringLiteral("1500"));
+        env.insert(QStringLiteral("DORV_DB_PASSWORD"), TestDb::passwordOf(QStringLiteral("ali"))); // --as on a server
         save.setProcessEnvironment(env);
         save.start(QStringLiteral(DORV_ADMIN_PATH),
                    {QStringLiteral("days"), QStringLiteral("import"), csv, QStringLiteral("--as"),

@@ -358,6 +358,9 @@ private slots:
         }
         Database::close();
         QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DORV_DB_PASSWORD"), TestDb::passwordOf(QStringLiteral("boss"))); // --as on a server
+        p.setProcessEnvironment(env);
         p.start(QStringLiteral("bash"),
                 {QStringLiteral("-c"), scripts.join(QLatin1Char('\n')) +
                                            QStringLiteral("\nfail=0; for j in $(jobs -p); do wait $j || fail=1; done; "

@@ -51,6 +51,14 @@ void TfrmChangePass::Button1Click()
         Messages::showWarning(QStringLiteral("پسورد جديد و تکرار آن با هم برابر نيستند"));
         return;
     }
-    UserStore::qryChangePass(user, trimControl(newPass->text()), current);
+    if (const QString problem = UserStore::newPasswordProblem(trimControl(newPass->text())); !problem.isEmpty()) {
+        Messages::showWarning(problem);
+        return;
+    }
+    if (UserStore::qryChangePass(user, trimControl(newPass->text()), current) == 0) {
+        // Changed meanwhile by someone else; nothing was written.
+        Messages::showWarning(QStringLiteral("پسورد اشتباه است"));
+        return;
+    }
     Messages::showMessage(QStringLiteral("تغيير رمز انجام پذيرفت"));
 }

@@ -90,7 +90,7 @@ void TfrmPas::Button1Click()
         LoginFacts &facts = LoginFacts::current();
         facts.typedUserName = ui->edtUserName->text();
         facts.row.reset();
-        facts.row = LoginStore::qryselectPass(ui->edtUserName->text(), ui->edtPass->text());
+        facts.row = LoginStore::login(ui->edtUserName->text(), ui->edtPass->text());
         if (!facts.row) {
             Messages::showWarning(QStringLiteral("نا م کاربري يا پسورد اشتباه است "));
             return;

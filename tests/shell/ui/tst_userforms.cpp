@@ -3,6 +3,7 @@
 #include "dialogs/ui/dbgrid.h"
 #include "dialogs/ui/searchindataset.h"
 #include "shell/passwordhash.h"
+#include "accounts/pgroles.h"
 #include "common/ui/application.h"
 #include "shell/ui/fmchangepass.h"
 #include "shell/ui/fmcreateuserpass.h"
@@ -23,6 +24,8 @@ const QString kChooseFirst = u"پرسنلي را انتخاب کنيد "_s;
 const QString kWrongPass = u"پسورد اشتباه است"_s;
 const QString kMismatch = u"پسورد جديد و تکرار آن با هم برابر نيستند"_s;
 const QString kChanged = u"تغيير رمز انجام پذيرفت"_s;
+// A PostgreSQL role cannot have an empty password.
+const QString kEmptyRefused = u"رمز جديد نمي‌تواند خالي باشد"_s;
 
 bool isSupervisor(int id)
 {
@@ -163,7 +166,11 @@ private slots:
         if (TestDb::postgresAvailable())
             stores << int(Dialect::PostgreSQL);
         for (int store : stores) {
-            for (const Case &c : cases) {
+            for (Case c : cases) {
+                if (store == int(Dialect::PostgreSQL) && c.newPass.isEmpty() && c.message == kChanged) {
+                    c.message = kEmptyRefused;
+                    c.changedUser.clear();
+                }
                 QTest::addRow("%s: %s", store == int(Dialect::SQLite) ? "sqlite" : "postgresql", c.name)
                     << store << c.user << c.current << c.newPass << c.repetition << c.message << c.changedUser
                     << c.stored;
@@ -186,6 +193,9 @@ private slots:
         // A row brought in from outside still holds its password as typed.
         ids[u"imp"_s] = TestDb::insertUser(u"imp"_s, u"x"_s, u"وارده"_s);
         Database::run(u"update TbPass set Pass = 'plain' where IDPass = :Id"_s, {{u"Id"_s, ids[u"imp"_s]}});
+        // On a server the typed password is also the role's, as `dorv-admin user roles` makes it.
+        if (db.dialect() == Dialect::PostgreSQL)
+            PgRoles::setUserRole(u"imp"_s, u"plain"_s);
         ids[u"nopass"_s] = TestDb::insertUser(u"nopass"_s, u"x"_s, u"بی رمز"_s);
         Database::run(u"update TbPass set Pass = NULL where IDPass = :Id"_s, {{u"Id"_s, ids[u"nopass"_s]}});
         QMap<QString, QString> before;
