@@ -1,5 +1,6 @@
 #include "engine.h"
 #include "engineexpr.h"
+#include "reporttext.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -298,14 +299,11 @@ void ReportEngine::paintPage(QPainter &painter, const RenderedPage &page) const
         const double pad = 0.8 * sx;
         const QRectF box = dev.adjusted(pad, 0, -pad, 0);
         QFont font = reportFont(t, item);
-        painter.setFont(font);
         if (!item.wrap) {
             // Shrink rather than cut off a text wider than its box.
-            const double width = QFontMetricsF(font, painter.device()).horizontalAdvance(r.text);
-            if (width > box.width() && width > 0) {
+            const double width = ReportText::width(r.text, font, painter.device());
+            if (width > box.width() && width > 0)
                 font.setPointSizeF(qMax(font.pointSizeF() * box.width() / width, font.pointSizeF() * 0.5));
-                painter.setFont(font);
-            }
         }
         Qt::Alignment align = Qt::AlignVCenter | Qt::AlignAbsolute;
         switch (item.align) {
@@ -317,7 +315,7 @@ void ReportEngine::paintPage(QPainter &painter, const RenderedPage &page) const
         option.setTextDirection(t.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         option.setWrapMode(item.wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
         painter.setPen(ink);
-        painter.drawText(box, r.text, option);
+        ReportText::draw(painter, box, r.text, font, option);
     }
 }
 
