@@ -1,5 +1,6 @@
 #include "engine.h"
 #include "engineexpr.h"
+#include "reportchart.h"
 #include "reporttext.h"
 
 #include <QFont>
@@ -19,6 +20,7 @@ struct Placed {
     int day = -1;
     int alloc = -1;
     int project = -1;
+    int projectHour = -1;
 };
 
 struct PageLayout {
@@ -52,14 +54,20 @@ public:
                 flow(BandKind::Allocation, true, i, a);
             flow(BandKind::DayFooter, true, i);
         }
-        if (!m_d.projects.isEmpty()) {
+        const bool hourRows = m_t.band(BandKind::ProjectHours) && !m_d.projectHours.isEmpty();
+        if (!m_d.projects.isEmpty() || hourRows) {
             // The header stays with the first project row.
-            if (m_y + height(BandKind::ProjectHeader) + height(BandKind::Project) > m_limit + kEps && m_y > m_fresh + kEps)
+            const double firstRow = m_t.band(BandKind::Project) && !m_d.projects.isEmpty() ? height(BandKind::Project)
+                                                                                          : height(BandKind::ProjectHours);
+            if (m_y + height(BandKind::ProjectHeader) + firstRow > m_limit + kEps && m_y > m_fresh + kEps)
                 breakPage(false);
             flow(BandKind::ProjectHeader, false);
             if (m_t.band(BandKind::Project))
                 for (int p = 0; p < m_d.projects.size(); ++p)
                     flow(BandKind::Project, false, -1, -1, p);
+            if (hourRows)
+                for (int p = 0; p < m_d.projectHours.size(); ++p)
+                    flow(BandKind::ProjectHours, false, -1, -1, -1, p);
         }
         flow(BandKind::Summary, false);
         if (const ReportBand *footer = m_t.band(BandKind::PageFooter))
@@ -95,13 +103,13 @@ private:
         m_fresh = m_y;
     }
 
-    void place(BandKind k, int day = -1, int alloc = -1, int project = -1)
+    void place(BandKind k, int day = -1, int alloc = -1, int project = -1, int projectHour = -1)
     {
         const ReportBand *b = m_t.band(k);
         if (!b)
             return;
         PageLayout &page = m_pages.last();
-        page.bands << Placed{b, m_y, day, alloc, project};
+        page.bands << Placed{b, m_y, day, alloc, project, projectHour};
         m_y += b->height;
         if (k == BandKind::Day)
             page.days << day;
@@ -109,7 +117,7 @@ private:
             page.allocs << qMakePair(day, alloc);
     }
 
-    void flow(BandKind k, bool columnHeader, int day = -1, int alloc = -1, int project = -1)
+    void flow(BandKind k, bool columnHeader, int day = -1, int alloc = -1, int project = -1, int projectHour = -1)
     {
         const ReportBand *b = m_t.band(k);
         if (!b)
@@ -117,7 +125,7 @@ private:
         // A band taller than a whole page is placed anyway rather than looping.
         if (m_y + b->height > m_limit + kEps && m_y > m_fresh + kEps)
             breakPage(columnHeader);
-        place(k, day, alloc, project);
+        place(k, day, alloc, project, projectHour);
     }
 
     const ReportTemplate &m_t;
@@ -143,6 +151,15 @@ QFont reportFont(const ReportTemplate &report, const ReportItem &item)
                       QStringLiteral("Noto Sans")});
     font.setPointSizeF(item.fontSize > 0 ? item.fontSize : report.fontSize);
     font.setBold(item.bold);
+    return font;
+}
+
+QFont chartFont(const ReportTemplate &report, const ReportItem &item)
+{
+    QFont font = reportFont(report, item);
+    // Day numbers under a bar are small unless the item says otherwise.
+    if (item.fontSize <= 0)
+        font.setPointSizeF(6.5);
     return font;
 }
 
@@ -188,6 +205,7 @@ QList<RenderedPage> ReportEngine::render() const
             ctx.day = placed.day;
             ctx.alloc = placed.alloc;
             ctx.project = placed.project;
+            ctx.projectHour = placed.projectHour;
             switch (placed.band->kind) {
             case BandKind::Day:
             case BandKind::Allocation:
@@ -226,9 +244,10 @@ QList<RenderedPage> ReportEngine::render() const
                 const double x2 = mirrorX(g.left() + g.width());
                 r.rect = QRectF(QPointF(qMin(x1, x2), top + g.top()), QSizeF(qAbs(g.width()), g.height())).normalized();
                 r.line = QLineF(x1, top + g.top(), x2, top + g.top() + g.height());
-                if (item.kind == ItemKind::Text) {
+                if (item.kind == ItemKind::Text)
                     r.text = ReportExpr::render(parsed.value(&item), ctx, item.format, persianDigits(t, item));
-                }
+                else if (item.kind == ItemKind::Chart)
+                    r.days = ctx.scopeDays;
                 page.items << r;
             }
         }
@@ -274,6 +293,11 @@ void ReportEngine::paintPage(QPainter &painter, const RenderedPage &page) const
                 target.moveCenter(dev.center());
                 painter.drawImage(target, image);
             }
+            continue;
+        }
+        case ItemKind::Chart: {
+            const ChartLayout chart = ReportChart::layout(m_data, r.days, r.rect, t.rightToLeft, persianDigits(t, item));
+            ReportChart::paint(painter, chart, sx, sy, chartFont(t, item));
             continue;
         }
         case ItemKind::Text:

@@ -25,6 +25,7 @@ struct RenderedItem {
     QRectF rect;    // mm
     QLineF line;    // mm, line items
     QString text;   // text items, digits as printed
+    QList<int> days; // chart items: the day rows in the band's scope
 };
 
 struct RenderedPage {
@@ -66,3 +67,5 @@ private:
 // Persian faces of the machine as fallbacks.
 class QFont;
 QFont reportFont(const ReportTemplate &report, const ReportItem &item);
+// The labels of a chart item: its own size, else small.
+QFont chartFont(const ReportTemplate &report, const ReportItem &item);

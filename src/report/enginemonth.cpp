@@ -1,13 +1,102 @@
 #include "enginemonth.h"
 
+#include "calendar/jalalicalendar.h"
 #include "engine.h"
+#include "monthclose.h"
 #include "monthquery.h"
+#include "reportstore.h"
 #include "reportfolders.h"
 #include "template.h"
 
+#include <QMap>
 #include <stdexcept>
 
 namespace ReportMonth {
+
+QList<ReportRecord> projectHours(const MonthResult &month)
+{
+    struct Title {
+        QString text;
+        qint64 minutes = 0;
+    };
+    struct Project {
+        QString title;
+        QMap<QString, Title> titles; // by activity code, then title text
+        qint64 minutes = 0;
+    };
+    QMap<qlonglong, Project> projects;
+    for (const DayRow &day : month.days)
+        for (const MonthAllocation &a : day.allocations) {
+            if (a.ProjectDetailID.isNull())
+                continue;
+            Project &p = projects[a.ProjectDetailID.toLongLong()];
+            p.title = a.ProjectTitle;
+            const qint64 m = a.StartHour.toLongLong() * 60 + a.StartMinute.toLongLong();
+            const QString key = QStringLiteral("%1|%2")
+                                    .arg(a.ActivityPartID.isNull() ? -1 : a.ActivityPartID.toLongLong(), 12, 10, QLatin1Char('0'))
+                                    .arg(a.ActivityTitel);
+            Title &t = p.titles[key];
+            t.text = a.ActivityTitel;
+            t.minutes += m;
+            p.minutes += m;
+        }
+    QList<ReportRecord> rows;
+    for (auto p = projects.cbegin(); p != projects.cend(); ++p) {
+        const TimeAmount total = TimeAmount::fromMinutes(p->minutes);
+        bool first = true;
+        for (const Title &t : p->titles) {
+            const TimeAmount own = TimeAmount::fromMinutes(t.minutes);
+            rows << ReportRecord{{QStringLiteral("ProjectDetailID"), int(p.key())},
+                                 {QStringLiteral("ProjectTitle"), p->title},
+                                 {QStringLiteral("ActivityTitel"), t.text},
+                                 {QStringLiteral("TitleHour"), own.hours},
+                                 {QStringLiteral("TitleMinute"), own.minutes},
+                                 {QStringLiteral("ProjectHour"), total.hours},
+                                 {QStringLiteral("ProjectMinute"), total.minutes},
+                                 {QStringLiteral("FirstOfProject"), first}};
+            first = false;
+        }
+    }
+    return rows;
+}
+
+namespace {
+QString localJalaliDate(const QDateTime &utc)
+{
+    if (!utc.isValid())
+        return QString();
+    const TJalaliDate j = GregorianToJalali(fromQDate(utc.toLocalTime().date()));
+    return FormatJalaliDate(j.Year, j.Month, j.Day);
+}
+}
+
+ReportRecord approvals(const MonthResult &month)
+{
+    const MonthFilter &f = month.filter;
+    const ApprovalState &state = month.approval;
+    ReportRecord row;
+    if (f.personCode.isEmpty() || f.year.isEmpty() || f.month.isEmpty())
+        return row;
+    row.insert(QStringLiteral("SupervisorApproved"), state.supervisorApproved());
+    row.insert(QStringLiteral("ManagerApproved"), state.managerApproved());
+    if (!state.supervisorApproved() && !state.managerApproved())
+        return row;
+    // The change that put each approval in force: the last approving entry of its level.
+    QDateTime since[2];
+    for (const ApprovalHistoryEntry &e : MonthClose::history(f.personCode, f.year.toInt(), f.month.toInt()))
+        since[e.level == ApprovalLevel::Supervisor ? 0 : 1] = e.approved ? e.atUtc : QDateTime();
+    auto fill = [&](const QString &prefix, const QString &login, const QDateTime &at) {
+        const QString name = ReportStore::personNames(login.trimmed()).value(login.trimmed());
+        row.insert(prefix + QStringLiteral("Code"), login);
+        row.insert(prefix + QStringLiteral("Name"), name.isEmpty() ? login : name);
+        row.insert(prefix + QStringLiteral("Date"), localJalaliDate(at));
+    };
+    if (state.supervisorApproved())
+        fill(QStringLiteral("Supervisor"), state.supervisor, since[0]);
+    if (state.managerApproved())
+        fill(QStringLiteral("Manager"), state.manager, since[1]);
+    return row;
+}
 
 ReportData toReportData(const MonthResult &month)
 {
@@ -38,6 +127,8 @@ ReportData toReportData(const MonthResult &month)
         }
         data.days << out;
     }
+    data.projectHours = projectHours(month);
+    data.approvals = approvals(month);
     for (const ProjectRow &p : month.projects)
         data.projects << ReportRecord{{QStringLiteral("ProjectTitle"), p.ProjectTitle},
                                       {QStringLiteral("ProjectDetailID"), p.ProjectDetailID}};
