@@ -1,8 +1,10 @@
 #include "engine.h"
 #include "engineexpr.h"
+#include "enginemonth.h"
 #include "reportchart.h"
 #include "reporttext.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -11,6 +13,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 
 namespace {
 
@@ -366,16 +369,80 @@ bool ReportEngine::paint(QPagedPaintDevice *device, const QList<RenderedPage> &p
     return painter.end();
 }
 
-bool ReportEngine::writePdf(const QString &fileName, QString *error) const
+bool ReportEngine::writePdf(const QString &fileName, QString *error, const PdfInfo *info) const
 {
-    QPdfWriter writer(fileName);
-    writer.setResolution(600);
-    writer.setCreator(QStringLiteral("dorv"));
-    writer.setTitle(m_report.name);
-    if (!print(&writer)) {
+    PdfInfo meta = info ? *info : ReportMonth::pdfInfo(m_data);
+    if (meta.title.isEmpty())
+        meta.title = m_report.name;
+    {
+        QPdfWriter writer(fileName);
+        writer.setResolution(600);
+        writer.setCreator(meta.creator);
+        writer.setTitle(meta.title);
+        if (!print(&writer)) {
+            if (error)
+                *error = QStringLiteral("PDF file %1 could not be written").arg(fileName);
+            return false;
+        }
+    }
+    if (!meta.subject.isEmpty() && !setPdfInfo(fileName, meta)) {
         if (error)
-            *error = QStringLiteral("PDF file %1 could not be written").arg(fileName);
+            *error = QStringLiteral("PDF file %1 could not be completed").arg(fileName);
         return false;
     }
     return true;
+}
+
+namespace {
+// A PDF text string: UTF-16BE with its byte order mark, in hexadecimal.
+QByteArray pdfText(const QString &text)
+{
+    QByteArray bytes("\xFE\xFF");
+    for (QChar c : text) {
+        bytes += char(c.unicode() >> 8);
+        bytes += char(c.unicode() & 0xFF);
+    }
+    return '<' + bytes.toHex().toUpper() + '>';
+}
+}
+
+bool setPdfInfo(const QString &fileName, const PdfInfo &info)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray pdf = file.readAll();
+    // The last trailer: its size, its root, and where its cross-reference table starts.
+    static const QRegularExpression trailer(
+        QStringLiteral("trailer\\s*<<(.*?)>>\\s*startxref\\s*(\\d+)\\s*%%EOF\\s*$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QString tail = QString::fromLatin1(pdf.right(4096));
+    const QRegularExpressionMatch m = trailer.match(tail);
+    if (!m.hasMatch())
+        return false;
+    const QString dict = m.captured(1);
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("/Size\\s+(\\d+)")).match(dict);
+    const QRegularExpressionMatch root = QRegularExpression(QStringLiteral("/Root\\s+(\\d+\\s+\\d+\\s+R)")).match(dict);
+    if (!size.hasMatch() || !root.hasMatch())
+        return false;
+    const int object = size.captured(1).toInt();
+    // The creation date the writer gave the document stays.
+    const QRegularExpressionMatch created =
+        QRegularExpression(QStringLiteral("/CreationDate\\s*(\\([^)]*\\))")).match(QString::fromLatin1(pdf.left(8192)));
+
+    QByteArray update = pdf.endsWith('\n') ? QByteArray() : QByteArray("\n");
+    const qint64 offset = pdf.size() + update.size();
+    update += QByteArray::number(object) + " 0 obj\n<<\n/Title " + pdfText(info.title) + "\n/Subject " +
+              pdfText(info.subject) + "\n/Creator " + pdfText(info.creator) + "\n/Producer " +
+              pdfText(QStringLiteral("Qt ") + QString::fromLatin1(qVersion()));
+    if (created.hasMatch())
+        update += "\n/CreationDate " + created.captured(1).toLatin1();
+    update += "\n>>\nendobj\n";
+    const qint64 xref = pdf.size() + update.size();
+    update += "xref\n" + QByteArray::number(object) + " 1\n" +
+              QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    update += "trailer\n<<\n/Size " + QByteArray::number(object + 1) + "\n/Root " + root.captured(1).toLatin1() +
+              "\n/Info " + QByteArray::number(object) + " 0 R\n/Prev " + m.captured(2).toLatin1() + "\n>>\nstartxref\n" +
+              QByteArray::number(xref) + "\n%%EOF\n";
+    return file.seek(pdf.size()) && file.write(update) == update.size() && file.flush();
 }

@@ -142,6 +142,50 @@ ReportData toReportData(const MonthResult &month)
     return data;
 }
 
+PdfInfo pdfInfo(const ReportData &data)
+{
+    PdfInfo info;
+    info.subject = QStringLiteral("گزارش ماهانهٔ کارکرد و تخصیص زمان به پروژه‌ها");
+    info.title = QStringLiteral("کارکرد ماهانه");
+    if (data.days.isEmpty())
+        return info;
+    const ReportRecord &first = data.days.first().row;
+    auto same = [&](const char *field) {
+        const QVariant v = first.value(QString::fromLatin1(field));
+        for (const ReportDay &d : data.days)
+            if (d.row.value(QString::fromLatin1(field)) != v)
+                return QString();
+        return v.toString();
+    };
+    const QString person = same("PersonalCode");
+    const QString name = same("UserName");
+    const QString year = same("Year");
+    const int month = same("Month").toInt();
+    if (!person.isEmpty())
+        info.title += QStringLiteral(" - ") + (name.isEmpty() ? person : name);
+    if (!year.isEmpty() && month >= 1 && month <= 12)
+        info.title += QStringLiteral(" - ") + JalaliMonthNames.at(month - 1) + QLatin1Char(' ') + year;
+    return info;
+}
+
+QString pdfFileName(const MonthFilter &filter)
+{
+    const MonthFilter f = filter.normalized();
+    QStringList parts{QStringLiteral("کارکرد")};
+    // A person code keeps to what a file name may hold anywhere.
+    QString person = f.personCode;
+    for (QChar &c : person)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 32)
+            c = QLatin1Char('_');
+    if (!person.isEmpty())
+        parts << person;
+    if (!f.year.isEmpty())
+        parts << f.year;
+    if (!f.month.isEmpty())
+        parts << QStringLiteral("%1").arg(f.month.toInt(), 2, 10, QLatin1Char('0'));
+    return parts.join(QLatin1Char('-')) + QStringLiteral(".pdf");
+}
+
 void writePdf(const MonthResult &month, const QString &fileName)
 {
     const ReportTemplate report =

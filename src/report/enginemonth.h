@@ -3,11 +3,13 @@
 // the named sources, and the month printed to PDF with the template that
 // the report file lookup finds.
 
+#include "engine.h"
 #include "enginedata.h"
 
 #include <QString>
 
 struct MonthResult;
+struct MonthFilter;
 
 namespace ReportMonth {
 // Day rows with every stored column, the computed date texts and the person's
@@ -35,4 +37,11 @@ ReportRecord approvals(const MonthResult &month);
 // std::runtime_error when the file cannot be written. Needs a GUI application
 // object (fonts), which may run on the offscreen platform.
 void writePdf(const MonthResult &month, const QString &fileName);
+
+// What a PDF of the data says about itself: the title names the person and the
+// month when the days are one person's in one month.
+PdfInfo pdfInfo(const ReportData &data);
+// The name the PDF button suggests: "کارکرد-ali-1405-03.pdf", without the
+// person or the month when the listing has none.
+QString pdfFileName(const MonthFilter &filter);
 }
