@@ -244,9 +244,10 @@ private slots:
         height->setValue(20);
         emit height->editingFinished();
         QCOMPARE(d->editedTemplate().bands.at(title).height, 20.0);
-        QCOMPARE(d->bandSceneRect(header).top(), titleBand.bottom() + 5 * TfrmReportDesigner::kScale + 5 * TfrmReportDesigner::kScale);
+        // The title band grew from 13 mm to 20; the page header's strip is 5 mm.
+        QCOMPARE(d->bandSceneRect(header).top(), titleBand.bottom() + 7 * TfrmReportDesigner::kScale + 5 * TfrmReportDesigner::kScale);
         d->undoStack()->undo();
-        QCOMPARE(d->editedTemplate().bands.at(title).height, 15.0);
+        QCOMPARE(d->editedTemplate().bands.at(title).height, 13.0);
     }
 
     void dragItemIntoAnotherBand()
@@ -368,8 +369,8 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<double>("dragMm");
         QTest::addColumn<double>("height");
-        QTest::newRow("taller") << int(BandKind::Title) << 7.3 << 22.0;
-        QTest::newRow("shorter") << int(BandKind::Title) << -4.8 << 10.0;
+        QTest::newRow("taller") << int(BandKind::Title) << 7.3 << 20.0;
+        QTest::newRow("shorter") << int(BandKind::Title) << -4.8 << 8.0;
         QTest::newRow("empty band opened") << int(BandKind::DayFooter) << 4.2 << 4.0;
         QTest::newRow("not below nothing") << int(BandKind::ColumnHeader) << -30.0 << 0.0;
     }
@@ -455,13 +456,13 @@ private slots:
         QCOMPARE(d->previewPage(), 0);
         QVERIFY(!prev->isEnabled());
         QVERIFY(next->isEnabled());
-        QCOMPARE(label->text(), QStringLiteral("صفحهٔ 1 از 3"));
+        QCOMPARE(label->text(), QStringLiteral("صفحهٔ ۱ از ۳"));
         next->click();
         QCOMPARE(d->previewPage(), 1);
         QVERIFY(d->previewImage() != first);
         next->click();
         QVERIFY(!next->isEnabled());
-        QCOMPARE(label->text(), QStringLiteral("صفحهٔ 3 از 3"));
+        QCOMPARE(label->text(), QStringLiteral("صفحهٔ ۳ از ۳"));
         // An edit redraws the page being looked at.
         const QImage third = d->previewImage();
         d->select({d->bandIndex(BandKind::PageFooter), 0});
@@ -534,7 +535,7 @@ private slots:
         QVERIFY(d->addImage());
         const ReportItem image = d->editedTemplate().bands.at(d->bandIndex(BandKind::Title)).items.last();
         QCOMPARE(image.kind, ItemKind::Image);
-        QCOMPARE(image.geometry.size(), QSizeF(30, 15)); // the band's 15 mm, in the image's proportions
+        QCOMPARE(image.geometry.size(), QSizeF(26, 13)); // the band's 13 mm, in the image's proportions
         QCOMPARE(QImage::fromData(image.image).size(), QSize(40, 20));
         offered = f.file; // a template, not an image
         {
