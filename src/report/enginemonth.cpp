@@ -100,6 +100,24 @@ ReportRecord approvals(const MonthResult &month)
 
 ReportData toReportData(const MonthResult &month)
 {
+    ReportData data = dayData(month);
+    data.projectHours = projectHours(month);
+    data.approvals = approvals(month);
+    for (const ProjectRow &p : month.projects)
+        data.projects << ReportRecord{{QStringLiteral("ProjectTitle"), p.ProjectTitle},
+                                      {QStringLiteral("ProjectDetailID"), p.ProjectDetailID}};
+    const QList<TotalQuantity> &quantities = MonthQuery::totalQuantities();
+    for (qsizetype i = 0; i < quantities.size() && i < month.totals.size(); ++i) {
+        if (!month.totals.at(i))
+            continue;
+        data.monthTotals.insert(quantities.at(i).hoursResult, month.totals.at(i)->totalMinutes() / 60.0);
+        data.monthTotals.insert(quantities.at(i).minutesResult, 0.0);
+    }
+    return data;
+}
+
+ReportData dayData(const MonthResult &month)
+{
     ReportData data;
     const QStringList &columns = MonthQuery::dayColumns();
     for (const DayRow &day : month.days) {
@@ -126,18 +144,6 @@ ReportData toReportData(const MonthResult &month)
             out.total.insert(QStringLiteral("sumMin"), 0.0);
         }
         data.days << out;
-    }
-    data.projectHours = projectHours(month);
-    data.approvals = approvals(month);
-    for (const ProjectRow &p : month.projects)
-        data.projects << ReportRecord{{QStringLiteral("ProjectTitle"), p.ProjectTitle},
-                                      {QStringLiteral("ProjectDetailID"), p.ProjectDetailID}};
-    const QList<TotalQuantity> &quantities = MonthQuery::totalQuantities();
-    for (qsizetype i = 0; i < quantities.size() && i < month.totals.size(); ++i) {
-        if (!month.totals.at(i))
-            continue;
-        data.monthTotals.insert(quantities.at(i).hoursResult, month.totals.at(i)->totalMinutes() / 60.0);
-        data.monthTotals.insert(quantities.at(i).minutesResult, 0.0);
     }
     return data;
 }

@@ -18,6 +18,8 @@ namespace ReportMonth {
 // the hours per project and title; the approvals (read from the store: the
 // approvers' names and the dates of their approvals).
 ReportData toReportData(const MonthResult &month);
+// The day rows alone, with their allocations and day totals (what the form's chart draws).
+ReportData dayData(const MonthResult &month);
 
 // The month's allocated time per project and allocation title: rows by project
 // code, then title, each with its own hours and minutes and its project's total;

@@ -666,19 +666,34 @@ private slots:
             QFile earlier(pdf); // saved before: replaced whole, through a temporary file
             QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("an earlier report") > 0);
         }
+        QString suggested;
+        QSize size;
+        QPrintPreviewWidget::ZoomMode zoom = QPrintPreviewWidget::CustomZoom;
+        Messages::Script messages;
         {
-            ReportPrinting::setFileNamePrompt([&](QWidget *, const QString &, const QString &, const QString &) { return pdf; });
+            ReportPrinting::setFileNamePrompt([&](QWidget *, const QString &, const QString &offered, const QString &) {
+                suggested = offered;
+                return pdf;
+            });
             ModalScript s([&](QDialog *dialog) {
                 auto *preview = dialog->findChild<QPrintPreviewWidget *>();
                 preview->updatePreview();
                 pages = preview->pageCount();
+                size = dialog->size();
+                zoom = preview->zoomMode();
                 dialog->findChild<QAction *>(QStringLiteral("acSavePdf"))->trigger();
                 return 0;
             });
-            ReportPrinting::preview(nullptr, data);
+            ReportPrinting::preview(nullptr, data, QStringLiteral("کارکرد-m.ahmadi-1402-01.pdf"));
             ReportPrinting::setFileNamePrompt({});
         }
         QCOMPARE(pages, 3);
+        // Most of the screen, the page at its width.
+        QCOMPARE(size, ReportPrinting::previewSize(nullptr));
+        QCOMPARE(zoom, QPrintPreviewWidget::FitToWidth);
+        QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("کارکرد-m.ahmadi-1402-01.pdf"));
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY2(messages.lastText().contains(pdf), qPrintable(messages.lastText()));
         QVERIFY(bytesOf(pdf).startsWith("%PDF"));
         QCOMPARE(QDir(program.path()).entryList({QStringLiteral("saved.pdf*")}, QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("saved.pdf")});
