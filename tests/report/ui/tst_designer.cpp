@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QGraphicsSimpleTextItem>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -441,6 +443,88 @@ private slots:
         Messages::Script answers;
         answers.answers = {true};
         d->done(QDialog::Rejected);
+    }
+
+    // What the designer shows is Persian; the identifiers stay in the file
+    // and show as tooltips. The title names the template's file, not its folder.
+    void persianCaptionsIdentifiersAsTooltips()
+    {
+        Fixture f;
+        auto d = f.open();
+        QCOMPARE(d->windowTitle(), QStringLiteral("طراحی گزارش - RepTimeSheet.rtm"));
+        auto *tree = d->findChild<DesignerFieldTree *>(QStringLiteral("FieldTree"));
+        QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("روزهای ماه"));
+        QCOMPARE(tree->topLevelItem(0)->toolTip(0), QStringLiteral("plMaster (plCashDaryaft)"));
+        QTreeWidgetItem *worked = tree->findExpression(QStringLiteral("plMaster.KarkardHour"));
+        QCOMPARE(worked->text(0), QStringLiteral("ساعت کارکرد"));
+        QCOMPARE(worked->toolTip(0), QStringLiteral("plMaster.KarkardHour"));
+        QTreeWidgetItem *hours = tree->findExpression(QStringLiteral("ppProjectHours.TitleHour"));
+        QVERIFY(hours);
+        QCOMPARE(hours->parent()->text(0), QStringLiteral("ساعات پروژه‌ها"));
+        // No Latin letters on a source's or field's caption.
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            QVERIFY2(!tree->topLevelItem(i)->text(0).contains(latin), qPrintable(tree->topLevelItem(i)->text(0)));
+            for (int j = 0; j < tree->topLevelItem(i)->childCount(); ++j)
+                QVERIFY2(!tree->topLevelItem(i)->child(j)->text(0).contains(latin),
+                         qPrintable(tree->topLevelItem(i)->child(j)->text(0)));
+        }
+        // Band strips: Persian caption and height; the band's name and source in the tooltip.
+        QStringList strips, tips;
+        for (QGraphicsItem *item : d->canvas()->scene()->items())
+            if (auto *label = dynamic_cast<QGraphicsSimpleTextItem *>(item)) {
+                strips << label->text();
+                tips << label->parentItem()->toolTip();
+            }
+        QVERIFY2(strips.contains(QStringLiteral("روز  (۶ میلی‌متر)")), qPrintable(strips.join(QLatin1Char('|'))));
+        QVERIFY(tips.contains(QStringLiteral("day (plMaster, plCashDaryaft)")));
+        for (const QString &strip : std::as_const(strips))
+            QVERIFY2(!strip.contains(latin), qPrintable(strip));
+    }
+
+    // Cut takes the selection to the clipboard and out of the band in one
+    // step; paste brings it back. A chart item is added from the toolbar.
+    void cutPasteAndAChart()
+    {
+        Fixture f;
+        auto d = f.open();
+        const int day = d->bandIndex(BandKind::Day);
+        const ReportItem first = d->editedTemplate().bands.at(day).items.at(0);
+        const int count = int(d->editedTemplate().bands.at(day).items.size());
+        d->select({day, 0});
+        auto *cut = d->findChild<QAction *>(QStringLiteral("acCut"));
+        QCOMPARE(cut->shortcut(), QKeySequence(QKeySequence::Cut));
+        cut->trigger();
+        QCOMPARE(d->editedTemplate().bands.at(day).items.size(), count - 1);
+        QVERIFY(d->editedTemplate().bands.at(day).items.at(0).name != first.name);
+        d->select({day, -1});
+        QVERIFY(d->paste());
+        const ReportItem back = d->editedTemplate().bands.at(day).items.last();
+        QCOMPARE(back.text, first.text);
+        QCOMPARE(back.geometry, first.geometry);
+
+        const int summary = d->bandIndex(BandKind::Summary);
+        d->select({summary, -1});
+        d->findChild<QAction *>(QStringLiteral("acAddChart"))->trigger();
+        const ReportItem chart = d->editedTemplate().bands.at(summary).items.last();
+        QCOMPARE(chart.kind, ItemKind::Chart);
+        QVERIFY(chart.geometry.width() > 0 && chart.geometry.height() > 0);
+        // It is drawn in the live preview and saved as a chart element.
+        QVERIFY(!d->previewImage().isNull());
+        QVERIFY(TemplateIO::write(d->savedForm()).contains("<chart name=\"" + chart.name.toUtf8() + "\""));
+        Messages::Script answers;
+        answers.answers = {true};
+        d->done(QDialog::Rejected);
+    }
+
+    // The window fits the screen it opens on, frame and panel included.
+    void fitsTheScreen()
+    {
+        Fixture f;
+        auto d = f.open();
+        const QRect available = d->screen()->availableGeometry();
+        QVERIFY(d->width() <= available.width() - 24 && d->height() <= available.height() - 48);
+        QVERIFY(d->fittingSize().width() <= 1280 && d->fittingSize().height() <= 860);
     }
 
     void previewPagesForwardAndBack()
