@@ -30,13 +30,15 @@ struct PageLayout {
     QList<Placed> bands;
     QList<int> days;
     QList<QPair<int, int>> allocs;
+    bool summary = false;
 };
 
 // First pass: which band lands where. Bands have fixed heights, so this needs
 // no text and no device.
 class Layouter {
 public:
-    Layouter(const ReportTemplate &t, const ReportData &d) : m_t(t), m_d(d) {}
+    // breakBefore: a day that starts a new page whatever room is left.
+    Layouter(const ReportTemplate &t, const ReportData &d, int breakBefore = -1) : m_t(t), m_d(d), m_breakBefore(breakBefore) {}
 
     QList<PageLayout> run()
     {
@@ -50,7 +52,8 @@ public:
                                  height(BandKind::DayFooter);
             // A day goes with its allocation rows to the next page when it would
             // be split here but fits whole on a fresh page.
-            if (m_y + group > m_limit + kEps && m_y > m_fresh + kEps && continuationTop + group <= m_limit + kEps)
+            if ((m_y + group > m_limit + kEps && m_y > m_fresh + kEps && continuationTop + group <= m_limit + kEps) ||
+                (i == m_breakBefore && m_y > m_fresh + kEps))
                 breakPage(true);
             flow(BandKind::Day, true, i);
             for (int a = 0; a < day.allocations.size(); ++a)
@@ -73,6 +76,8 @@ public:
                     flow(BandKind::ProjectHours, false, -1, -1, -1, p);
         }
         flow(BandKind::Summary, false);
+        if (m_t.band(BandKind::Summary))
+            m_pages.last().summary = true;
         if (const ReportBand *footer = m_t.band(BandKind::PageFooter))
             for (PageLayout &page : m_pages)
                 page.bands << Placed{footer, m_t.contentHeight() - footer->height};
@@ -133,11 +138,37 @@ private:
 
     const ReportTemplate &m_t;
     const ReportData &m_d;
+    int m_breakBefore = -1;
     QList<PageLayout> m_pages;
     double m_y = 0;
     double m_limit = 0;
     double m_fresh = 0;
 };
+
+// The summary and its signatures are never left on a page without days: a
+// signature under totals alone can be taken off the days it signs. When they
+// do not fit after the last day, the last day goes over with them (more days
+// would only need more room); when they fit, nothing moves.
+QList<PageLayout> layOut(const ReportTemplate &t, const ReportData &d)
+{
+    QList<PageLayout> pages = Layouter(t, d).run();
+    auto alone = [](const QList<PageLayout> &l) {
+        for (const PageLayout &p : l)
+            if (p.summary)
+                return p.days.isEmpty();
+        return false;
+    };
+    if (d.days.isEmpty() || !alone(pages))
+        return pages;
+    int lastPage = int(pages.size()) - 1;
+    while (lastPage > 0 && pages.at(lastPage).days.isEmpty())
+        --lastPage;
+    // A page of one day keeps it: moving it would only move the page.
+    if (pages.at(lastPage).days.size() < 2)
+        return pages;
+    QList<PageLayout> moved = Layouter(t, d, pages.at(lastPage).days.last()).run();
+    return alone(moved) ? pages : moved;
+}
 
 bool persianDigits(const ReportTemplate &t, const ReportItem &item)
 {
@@ -170,7 +201,7 @@ ReportEngine::ReportEngine(const ReportTemplate &report, const ReportData &data)
 
 QList<RenderedPage> ReportEngine::render() const
 {
-    const QList<PageLayout> layout = Layouter(m_report, m_data).run();
+    const QList<PageLayout> layout = layOut(m_report, m_data);
     const ReportTemplate &t = m_report;
     QHash<const ReportItem *, ReportExpr::Parsed> parsed;
     for (const ReportBand &band : t.bands)

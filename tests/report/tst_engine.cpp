@@ -312,6 +312,35 @@ private slots:
             QCOMPARE(page.items.last().rect.bottom(), 110.0);
     }
 
+    // The summary never stands alone on a page: when it does not fit after
+    // the last day, as few days as it takes go over with it.
+    void summaryTakesTheLastDaysAlong_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QList<int>>("daysPerPage");
+        // 90 mm a page below the header: days of 10 mm, a summary of 30 mm.
+        QTest::newRow("fits after the days") << 6 << QList<int>{6};
+        QTest::newRow("room for a day, not the summary") << 8 << QList<int>{7, 1};
+        QTest::newRow("page full of days") << 9 << QList<int>{8, 1};
+    }
+    void summaryTakesTheLastDaysAlong()
+    {
+        QFETCH(int, days);
+        QFETCH(QList<int>, daysPerPage);
+        const ReportTemplate t = TemplateIO::parse(
+            smallTemplate(QStringLiteral(
+                "<band type=\"day\" height=\"10\"><text x=\"0\" y=\"0\" w=\"80\" h=\"10\">{plMaster.ToDate}</text></band>"
+                "<band type=\"summary\" height=\"30\"><text name=\"S\" x=\"0\" y=\"0\" w=\"80\" h=\"10\">{count(plMaster)}</text></band>"
+                "<band type=\"pageFooter\" height=\"10\"><text x=\"0\" y=\"0\" w=\"80\" h=\"10\">{page}</text></band>")),
+            QStringLiteral("small"));
+        const QList<RenderedPage> pages = ReportEngine(t, EngineFixture::month(0, days)).render();
+        QList<int> counts;
+        for (const RenderedPage &page : pages)
+            counts << int(texts(page, BandKind::Day).size());
+        QCOMPARE(counts, daysPerPage);
+        QCOMPARE(texts(pages.last(), BandKind::Summary), QStringList{QString::number(days)});
+    }
+
     void bandTallerThanThePageDoesNotLoop()
     {
         const ReportTemplate t = TemplateIO::parse(
@@ -411,6 +440,11 @@ private slots:
         const QList<RenderedPage> pages = ReportEngine(t, data).render();
         for (const RenderedPage &page : pages) {
             const QStringList header = texts(page, BandKind::PageHeader);
+            int days = 0;
+            for (const RenderedItem &r : page.items)
+                days += r.item->name == QLatin1String("DDate");
+            if (days < 2) // a page of one day names its person
+                continue;
             QCOMPARE(header.value(0), QStringLiteral("نام و نام خانوادگی: چند نفر"));
             QCOMPARE(header.value(1), QStringLiteral("کد کاربری: "));
         }
@@ -546,6 +580,8 @@ private slots:
         QTest::addColumn<int>("pages");
         QTest::addColumn<int>("lastDayPage");
         QTest::newRow("12 days") << 12 << 1 << 1 << 1;
+        // Too tall for the room left: the last days go over with the summary.
+        QTest::newRow("12 days, 2 allocations") << 12 << 2 << 2 << 2;
         QTest::newRow("31 days") << 31 << 3 << 3 << 3;
     }
     void summaryOnTheLastPageOfTheDays()

@@ -122,7 +122,11 @@ QString bandTooltip(BandKind kind)
     return info ? QStringLiteral("%1 (%2, %3)").arg(bandKindName(kind), info->name, info->displayName) : bandKindName(kind);
 }
 
-QString persianNumber(double value) { return ReportExpr::toPersianDigits(ReportExpr::formatNumber(value)); }
+// Persian digits and the Persian decimal separator.
+QString persianNumber(double value)
+{
+    return ReportExpr::toPersianDigits(ReportExpr::formatNumber(value)).replace(QLatin1Char('.'), QChar(0x066B));
+}
 
 const char *const kFormats[] = {"", "number", "duration", "date"};
 

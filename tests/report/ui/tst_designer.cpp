@@ -477,6 +477,7 @@ private slots:
                 tips << label->parentItem()->toolTip();
             }
         QVERIFY2(strips.contains(QStringLiteral("روز  (۶ میلی‌متر)")), qPrintable(strips.join(QLatin1Char('|'))));
+        QVERIFY2(strips.contains(QStringLiteral("ساعات پروژه‌ها  (۴٫۵ میلی‌متر)")), qPrintable(strips.join(QLatin1Char('|'))));
         QVERIFY(tips.contains(QStringLiteral("day (plMaster, plCashDaryaft)")));
         for (const QString &strip : std::as_const(strips))
             QVERIFY2(!strip.contains(latin), qPrintable(strip));
