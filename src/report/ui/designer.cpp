@@ -796,9 +796,16 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     previewLayout->addWidget(m_previewError);
     previewLayout->addWidget(previewScroll, 1);
 
+    // The panel keeps to its column: boxes narrow rather than run off its edge.
+    for (QComboBox *c : props->findChildren<QComboBox *>()) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(6);
+    }
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     auto *side = new QSplitter(Qt::Vertical, this);
     // The panel scrolls on its own so the field tree keeps room on a small screen.
     auto *propsScroll = new QScrollArea(this);
+    propsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     propsScroll->setWidget(props);
     propsScroll->setWidgetResizable(true);
     propsScroll->setFrameShape(QFrame::NoFrame);
@@ -813,7 +820,7 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     m_splitter->setStretchFactor(1, 3);
     m_splitter->setStretchFactor(2, 2);
     // At 1366 pixels the canvas shows the whole width of an A4 page.
-    m_splitter->setSizes({280, 780, 300});
+    m_splitter->setSizes({290, 780, 260});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
