@@ -768,7 +768,7 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     previewScroll->setWidget(m_preview);
     previewScroll->setWidgetResizable(true);
     auto *previewBox = new QWidget(this);
-    previewBox->setMinimumWidth(240); // the page stays readable and its pager whole
+    previewBox->setMinimumWidth(220); // the page stays readable and its pager whole
     auto *previewLayout = new QVBoxLayout(previewBox);
     previewLayout->setContentsMargins(0, 0, 0, 0);
     // Paging through the live preview; in a right-to-left window "previous" stands on the right.
@@ -820,7 +820,7 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     m_splitter->setStretchFactor(1, 3);
     m_splitter->setStretchFactor(2, 2);
     // At 1366 pixels the canvas shows the whole width of an A4 page.
-    m_splitter->setSizes({290, 780, 260});
+    m_splitter->setSizes({250, 800, 220});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -992,7 +992,8 @@ void TfrmReportDesigner::rebuildScene()
     // A right-to-left page keeps its right edge where it was in the view.
     QScrollBar *h = m_canvas->horizontalScrollBar();
     const int fromRight = h->maximum() - h->value();
-    m_scene->setSceneRect(-16, -10, width + 32, y + 20);
+    // A narrow margin: on a 1366-pixel screen the whole A4 width fits the canvas.
+    m_scene->setSceneRect(-6, -10, width + 12, y + 20);
     if (m_template.rightToLeft)
         h->setValue(h->maximum() - fromRight);
     syncScene();
