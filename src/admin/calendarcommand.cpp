@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "data/database.h"
 #include "masterdata/holidays.h"
+#include "progressline.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -129,7 +130,14 @@ int importHolidays(QCommandLineParser &parser, const QStringList &pos)
     }
     openDatabase(parser);
     const bool dryRun = parser.isSet(QStringLiteral("dry-run"));
-    const Holidays::ImportResult r = Holidays::apply(year, list.entries, dryRun);
+    Holidays::ImportResult r;
+    {
+        ProgressLine line(QStringLiteral("holidays"));
+        r = Holidays::apply(year, list.entries, dryRun, [&](qint64 done, qint64 total) {
+            line.update(done, total);
+            return true;
+        });
+    }
     return report(r, pos[2], dryRun);
 }
 } // namespace

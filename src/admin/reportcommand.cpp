@@ -1,6 +1,7 @@
 // dorv-admin report month: the month as the report form shows it, for payroll
 // and scripts, read through the same month query.
 #include "commands.h"
+#include "progressline.h"
 #include "reportpdf.h"
 
 #include "common/atomicfile.h"
@@ -8,6 +9,7 @@
 #include "data/database.h"
 #include "report/monthexport.h"
 #include "report/monthquery.h"
+#include "report/officepdf.h"
 #include "report/reportstore.h"
 
 #include <QCommandLineParser>
@@ -123,8 +125,12 @@ int runReportCommand(const QStringList &args)
                 codes << code;
         }
         std::sort(codes.begin(), codes.end());
-        for (const QString &code : std::as_const(codes))
-            persons << MonthQuery::run({code, month.filter.year, month.filter.month});
+        ProgressLine line(QStringLiteral("persons"));
+        persons = *OfficeReport::readMonths(codes, month.filter.year.toInt(), month.filter.month.toInt(),
+                                            [&](qint64 done, qint64 total) {
+                                                line.update(done, total);
+                                                return true;
+                                            });
     }
     if (office && parser.isSet(QStringLiteral("json"))) {
         QJsonArray all;

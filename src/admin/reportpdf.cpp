@@ -1,4 +1,5 @@
 #include "reportpdf.h"
+#include "progressline.h"
 
 #include "common/atomicfile.h"
 #include "report/engine.h"
@@ -48,11 +49,20 @@ void writeOffice(const QCommandLineParser &parser, const QList<MonthResult> &mon
     const QString file = parser.value(QStringLiteral("pdf"));
     const ReportTemplate report =
         TemplateIO::read(ReportFolders::ReportFileName(QString::fromLatin1(kTimeSheetReportFile)));
+    OfficeReport::Document document(report);
+    document.build(months);
     QString error;
-    if (!AtomicFile::writeThrough(
-            file, [&](const QString &temporary) { return OfficeReport::writePdf(report, months, temporary, &error); },
-            &error))
-        throw std::runtime_error(error.toStdString());
+    {
+        ProgressLine line(QStringLiteral("pages"));
+        const auto write = [&](const QString &temporary) {
+            return document.writePdf(temporary, &error, [&](qint64 done, qint64 total) {
+                line.update(done, total);
+                return true;
+            });
+        };
+        if (!AtomicFile::writeThrough(file, write, &error))
+            throw std::runtime_error(error.toStdString());
+    }
     qsizetype days = 0;
     for (const MonthResult &m : months)
         days += m.days.size();

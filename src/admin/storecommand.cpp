@@ -39,7 +39,7 @@ int runBackupCommand(const QStringList &args)
         throw std::runtime_error("backup needs one new file name");
     const StoreLocation source = sourceStore(parser);
     {
-        ProgressLine line(QStringLiteral("backup rows"));
+        ProgressLine line(source.dialect == Dialect::SQLite ? QStringLiteral("backup bytes") : QStringLiteral("backup rows"));
         StoreCopy::backup(source, pos[0], [&](qint64 done, qint64 total) { line.update(done, total); });
     }
     out() << "Backup written: " << StoreLocation::parse(pos[0]).display() << '\n';

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -16,6 +17,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <sqlite3.h>
 
 namespace StoreCopy {
 namespace {
@@ -372,6 +375,57 @@ QList<TableSummary> copy(const StoreLocation &source, const StoreLocation &targe
     return result;
 }
 
+namespace {
+// VACUUM INTO reports nothing while it copies; SQLite's progress handler runs
+// on the copying thread every so many steps, where the new file's size against
+// the store's pages tells how far it is.
+class VacuumProgress {
+public:
+    VacuumProgress(const Progress &progress, const QString &temporary) : m_progress(progress), m_file(temporary)
+    {
+        if (!m_progress)
+            return;
+        const QVariant handle = Database::connection().driver()->handle();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            return;
+        m_handle = *static_cast<sqlite3 *const *>(handle.constData());
+        QSqlQuery q(Database::connection());
+        if (q.exec(QStringLiteral("select page_count * page_size from pragma_page_count(), pragma_page_size()")) &&
+            q.next())
+            m_total = q.value(0).toLongLong();
+        m_clock.start();
+        sqlite3_progress_handler(m_handle, 20000, &VacuumProgress::tick, this);
+    }
+    ~VacuumProgress()
+    {
+        if (m_handle)
+            sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+    }
+    void finished() const
+    {
+        if (m_progress)
+            m_progress(m_total, m_total);
+    }
+
+private:
+    static int tick(void *self)
+    {
+        auto *p = static_cast<VacuumProgress *>(self);
+        if (p->m_clock.elapsed() >= 200) {
+            p->m_clock.restart();
+            // The copy drops free pages: its size stays under the store's.
+            p->m_progress(qMin(QFileInfo(p->m_file).size(), p->m_total), p->m_total);
+        }
+        return 0; // never interrupts the copy
+    }
+    const Progress &m_progress;
+    QString m_file;
+    sqlite3 *m_handle = nullptr;
+    qint64 m_total = 0;
+    QElapsedTimer m_clock;
+};
+} // namespace
+
 void backup(const StoreLocation &source, const QString &file, const Progress &progress)
 {
     if (QFileInfo::exists(file))
@@ -390,12 +444,15 @@ void backup(const StoreLocation &source, const QString &file, const Progress &pr
     const QString temporary = besideName(file);
     try {
         // VACUUM INTO reads in one transaction: a consistent copy while others write.
-        // It reports no progress of its own; it copies pages, not rows.
         QSqlQuery q(Database::connection());
         if (!q.prepare(QStringLiteral("VACUUM INTO :File")))
             throw Database::error(q.lastError());
         q.bindValue(QStringLiteral(":File"), QFileInfo(temporary).absoluteFilePath());
-        Database::exec(q);
+        {
+            VacuumProgress watch(progress, temporary);
+            Database::exec(q);
+            watch.finished();
+        }
         q.finish();
         Database::close();
         if (QFileInfo::exists(file))

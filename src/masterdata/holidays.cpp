@@ -300,9 +300,19 @@ int proposedFirstWeekday(int year) { return JalaliDayOfWeek(quint16(year), 1, 1)
 
 bool proposedLeapYear(int year) { return IsJalaliLeapYear(year); }
 
-ImportResult apply(int year, const QList<Entry> &entries, bool dryRun)
+ImportResult apply(int year, const QList<Entry> &entries, bool dryRun, const Progress &progress)
 {
     ImportResult result;
+    // Checking reads the recorded days of each date; writing is one update
+    // each: both count as steps of the whole.
+    qint64 done = 0;
+    const qint64 total = qint64(entries.size()) * (dryRun ? 1 : 2);
+    const auto goOn = [&] {
+        if (progress && !progress(done, total))
+            result.cancelled = true;
+        ++done;
+        return !result.cancelled;
+    };
     QSqlQuery header = Database::run(QStringLiteral("select StandardIdMs from TbStandardTimeMs where Fyear = :Fyear"),
                                      {{QStringLiteral("Fyear"), year}});
     if (!header.next()) {
@@ -332,6 +342,8 @@ ImportResult apply(int year, const QList<Entry> &entries, bool dryRun)
     QHash<int, QString> seen;
     QList<QPair<Change, int>> pending; // with the day's key
     for (Entry e : entries) {
+        if (!goOn())
+            return result;
         if (e.year == 0)
             e.year = year;
         const QString date = dateText(e.year, e.month, e.day);
@@ -384,7 +396,10 @@ ImportResult apply(int year, const QList<Entry> &entries, bool dryRun)
         QStringLiteral("update TbStandardTimeDt set IsHoliday = :IsHoliday, StandardHour = 0, StandardMinute = 0, "
                        "HolidayTitle = :HolidayTitle, IsTentative = :IsTentative where StandardTimeDtId = :Id"));
     Transaction tx;
+    done = entries.size();
     for (const auto &p : pending) {
+        if (!goOn())
+            return result; // the transaction rolls back
         update.bindValue(QStringLiteral(":IsHoliday"), true);
         update.bindValue(QStringLiteral(":HolidayTitle"),
                          p.first.entry.title.isEmpty() ? QVariant() : QVariant(p.first.entry.title));
@@ -393,6 +408,8 @@ ImportResult apply(int year, const QList<Entry> &entries, bool dryRun)
         Database::exec(update);
     }
     tx.commit();
+    if (progress)
+        progress(total, total);
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace Holidays {
 
@@ -77,14 +78,17 @@ struct ImportResult {
     int unchanged = 0;       // listed days that already were so
     QStringList errors;      // nothing was written when not empty
     QStringList recorded;    // "1403/01/02: 3 recorded days", to tell the office
-    bool ok() const { return errors.isEmpty(); }
+    bool cancelled = false;  // stopped by the progress callback; nothing was written
+    bool ok() const { return errors.isEmpty() && !cancelled; }
 };
 
 // Checks every entry against the year's calendar (outside the year, not in
 // its calendar, twice in the list) and, unless dryRun or an error was found,
 // writes them in one transaction. Days already recorded on those dates keep
-// what was saved.
-ImportResult apply(int year, const QList<Entry> &entries, bool dryRun);
+// what was saved. `progress` (optional) hears entries checked and written of
+// all; returning false cancels, and nothing is written.
+using Progress = std::function<bool(qint64 done, qint64 total)>;
+ImportResult apply(int year, const QList<Entry> &entries, bool dryRun, const Progress &progress = {});
 
 // The fixed official holidays of any Jalali year, as shipped with the program
 // (the same CSV form): resources or the file's own text.

@@ -4,6 +4,7 @@
 // and listed, and the shipped fixed-holiday list.
 #include "../timesheet/tsfixture.h"
 #include "adminrun.h"
+#include "masterdata/holidays.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -177,6 +178,33 @@ private slots:
         QVERIFY2(r.out.contains(QStringLiteral("was holiday (") + kFitr + QStringLiteral(", tentative)")),
                  qPrintable(r.out));
         QCOMPARE(holidays(1403).last(), QStringLiteral("10/15 ") + kFitr);
+    }
+
+    void cancelledImportWritesNothing_data() { TestDb::addStoreRows(); }
+    // The form's progress dialog cancels through the callback: stopped half-way
+    // through the writes, the import leaves every day as it was.
+    void cancelledImportWritesNothing()
+    {
+        QFETCH(int, dialect);
+        TestDb db{Dialect(dialect)};
+        TsFixture::addOffice();
+        Holidays::GenerateOptions year;
+        year.year = 1403;
+        Holidays::generateYear(year);
+        const QList<Holidays::Entry> entries = {{QStringLiteral("line 2"), 1403, 1, 1, kNowruz, false},
+                                                {QStringLiteral("line 3"), 1403, 1, 2, kNowruz, false},
+                                                {QStringLiteral("line 4"), 1403, 10, 15, kFitr, true}};
+        qint64 lastTotal = 0;
+        const Holidays::ImportResult r =
+            Holidays::apply(1403, entries, false, [&](qint64 done, qint64 total) {
+                lastTotal = total;
+                return done < entries.size() + 2; // two of three written
+            });
+        QVERIFY(r.cancelled && !r.ok());
+        QCOMPARE(lastTotal, 6);
+        QCOMPARE(holidays(1403), QStringList());
+        QVERIFY(Holidays::apply(1403, entries, false, [](qint64, qint64) { return true; }).ok());
+        QCOMPARE(holidays(1403).size(), 3);
     }
 
     void refused_data()

@@ -10,6 +10,7 @@
 #include "report/ui/preview.h"
 #include "recordview.h"
 #include "common/ui/messages.h"
+#include "common/ui/workprogress.h"
 #include "common/ui/webbutton.h"
 
 #include <QAction>
@@ -657,7 +658,10 @@ void TfrmStandardTime::acImportHolidaysExecute()
                          .arg(Holidays::markText({c.entry.title, c.entry.tentative}));
         if (!Messages::askYesNo(kConfirmImport.arg(preview.changes.size()).arg(lines.join(QLatin1Char('\n')))))
             return;
-        const Holidays::ImportResult done = Holidays::apply(year, list.entries, false);
+        WorkProgress progress(this, QStringLiteral("ورود تعطيلات..."));
+        const Holidays::ImportResult done = Holidays::apply(year, list.entries, false, progress.callback());
+        if (done.cancelled)
+            return;
         if (!done.ok()) {
             Messages::showMessage(done.errors.join(QLatin1Char('\n')));
             return;

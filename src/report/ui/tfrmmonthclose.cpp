@@ -4,7 +4,7 @@
 #include "calendar/simplejalali.h"
 #include "common/ui/application.h"
 #include "common/ui/messages.h"
-#include "report/ui/preview.h"
+#include "report/ui/officepreview.h"
 #include "report/ui/tfrmrep.h"
 #include "shell/loginstore.h"
 #include "timesheet/daydate.h"
@@ -261,9 +261,10 @@ void TfrmMonthClose::openReport()
 void TfrmMonthClose::printSelected()
 {
     const QStringList persons = selectedPersons();
-    if (persons.size() != 1) {
-        Messages::showMessage(QStringLiteral("براي چاپ يک نفر را انتخاب کنيد !"));
+    if (persons.isEmpty()) {
+        Messages::showMessage(QStringLiteral("براي چاپ يک يا چند نفر را انتخاب کنيد !"));
         return;
     }
-    ReportPrinting::preview(this, MonthQuery::run({persons.first(), QString::number(m_year), QString::number(m_month)}));
+    // One person or many, the same path: each person on pages of their own.
+    OfficePrinting::preview(this, persons, m_year, m_month);
 }

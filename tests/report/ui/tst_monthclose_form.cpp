@@ -4,12 +4,22 @@
 #include "calendar/clock.h"
 #include "common/ui/application.h"
 #include "common/ui/messages.h"
+#include "common/ui/showformmodal.h"
+#include "common/ui/workprogress.h"
 #include "jalalifixture.h"
+#include "report/reportfolders.h"
+#include "report/ui/preview.h"
 #include "report/ui/tfrmmonthclose.h"
 #include "shell/loginstore.h"
 #include "testdb.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QPrintPreviewDialog>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -122,6 +132,85 @@ private slots:
         QVERIFY2(history.contains(QStringLiteral("روز ۲ اشتباه")) && history.contains(QStringLiteral("بازگشايي")),
                  qPrintable(history));
         TfrmMonthClose::reasonPrompt() = saved;
+    }
+
+    // Several selected persons print through one preview, each on pages of
+    // their own; a cancel while preparing opens nothing, a cancel while the
+    // PDF is written leaves no file.
+    void printSeveral_data()
+    {
+        QTest::addColumn<int>("cancelReadingAt"); // -1: never
+        QTest::addColumn<bool>("cancelPdf");
+        QTest::newRow("printed") << -1 << false;
+        QTest::newRow("cancelled while reading") << 1 << false;
+        QTest::newRow("cancelled while writing the PDF") << -1 << true;
+    }
+    void printSeveral()
+    {
+        QFETCH(int, cancelReadingAt);
+        QFETCH(bool, cancelPdf);
+        TestDb db(Dialect::SQLite);
+        office();
+        Database::run(QStringLiteral("insert into TimeSheetMasters (PersonalCode, [Year], [Month], ToDate, "
+                                     "KarkardHour, KarkardMinute) values ('reza', '1405', '3', '2', 7, 30)"));
+        login(QStringLiteral("boss"), true);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin/Default Reports")));
+        QVERIFY(QFile::copy(QStringLiteral(DORV_SOURCE_DIR "/reports/Default Reports/RepTimeSheet.rtm"),
+                            dir.filePath(QStringLiteral("bin/Default Reports/RepTimeSheet.rtm"))));
+        ReportFolders::setProgramFolderForTesting(dir.filePath(QStringLiteral("bin")));
+        const QString pdf = dir.filePath(QStringLiteral("office.pdf"));
+        QString suggested;
+        ReportPrinting::setFileNamePrompt([&](QWidget *, const QString &, const QString &s, const QString &) {
+            suggested = s;
+            return pdf;
+        });
+        bool writing = false;
+        WorkProgress::setCancelProbe([&](qint64 done, qint64) {
+            return writing ? !cancelPdf : (cancelReadingAt < 0 || done < cancelReadingAt);
+        });
+
+        Messages::Script messages;
+        TfrmMonthClose form;
+        form.selectPersons({QStringLiteral("ali"), QStringLiteral("reza")});
+        QStringList opened;
+        {
+            ModalScript s([&](QDialog *d) {
+                opened << d->objectName();
+                if (auto *preview = qobject_cast<QPrintPreviewDialog *>(d)) {
+                    writing = true;
+                    preview->findChild<QAction *>(QStringLiteral("acSavePdf"))->trigger();
+                }
+                return 0;
+            });
+            form.findChild<QPushButton *>(QStringLiteral("bPrint"))->click();
+        }
+        WorkProgress::setCancelProbe({});
+        ReportPrinting::setFileNamePrompt({});
+        ReportFolders::setProgramFolderForTesting(QString());
+
+        if (cancelReadingAt >= 0) {
+            QCOMPARE(opened, QStringList());
+            QCOMPARE(messages.texts(), QStringList());
+            return;
+        }
+        QCOMPARE(opened, QStringList{QStringLiteral("PrintPreview")});
+        QCOMPARE(suggested, QStringLiteral("کارکرد-1405-03.pdf"));
+        QCOMPARE(QFile::exists(pdf), !cancelPdf);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 cancelPdf ? QStringList() : QStringList{QStringLiteral("office.pdf")});
+        if (cancelPdf) {
+            QCOMPARE(messages.texts(), QStringList());
+            return;
+        }
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY2(messages.lastText().contains(pdf), qPrintable(messages.lastText()));
+        // Each person starts a page of their own: one page each for these short months.
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(30000));
+        QVERIFY2(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))),
+                 "expected two pages");
     }
 };
 
