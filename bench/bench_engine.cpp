@@ -1,4 +1,5 @@
-// The report engine: a PDF of a 31-day month with 3 allocation rows a day, from
+// The report engine: a PDF of a 31-day month with 3 allocation rows a day and
+// the month chart in its summary, from
 // reading the default template to the closed file (target: 200 ms), the layout
 // pass alone, and the first run (fonts loaded) apart from the warm runs.
 // Usage: bench_engine [PDF-to-keep]

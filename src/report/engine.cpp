@@ -1,6 +1,10 @@
 #include "engine.h"
 #include "engineexpr.h"
+#include "enginemonth.h"
+#include "reportchart.h"
+#include "reporttext.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -9,6 +13,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 
 namespace {
 
@@ -18,19 +23,22 @@ struct Placed {
     int day = -1;
     int alloc = -1;
     int project = -1;
+    int projectHour = -1;
 };
 
 struct PageLayout {
     QList<Placed> bands;
     QList<int> days;
     QList<QPair<int, int>> allocs;
+    bool summary = false;
 };
 
 // First pass: which band lands where. Bands have fixed heights, so this needs
 // no text and no device.
 class Layouter {
 public:
-    Layouter(const ReportTemplate &t, const ReportData &d) : m_t(t), m_d(d) {}
+    // breakBefore: a day that starts a new page whatever room is left.
+    Layouter(const ReportTemplate &t, const ReportData &d, int breakBefore = -1) : m_t(t), m_d(d), m_breakBefore(breakBefore) {}
 
     QList<PageLayout> run()
     {
@@ -44,23 +52,32 @@ public:
                                  height(BandKind::DayFooter);
             // A day goes with its allocation rows to the next page when it would
             // be split here but fits whole on a fresh page.
-            if (m_y + group > m_limit + kEps && m_y > m_fresh + kEps && continuationTop + group <= m_limit + kEps)
+            if ((m_y + group > m_limit + kEps && m_y > m_fresh + kEps && continuationTop + group <= m_limit + kEps) ||
+                (i == m_breakBefore && m_y > m_fresh + kEps))
                 breakPage(true);
             flow(BandKind::Day, true, i);
             for (int a = 0; a < day.allocations.size(); ++a)
                 flow(BandKind::Allocation, true, i, a);
             flow(BandKind::DayFooter, true, i);
         }
-        if (!m_d.projects.isEmpty()) {
+        const bool hourRows = m_t.band(BandKind::ProjectHours) && !m_d.projectHours.isEmpty();
+        if (!m_d.projects.isEmpty() || hourRows) {
             // The header stays with the first project row.
-            if (m_y + height(BandKind::ProjectHeader) + height(BandKind::Project) > m_limit + kEps && m_y > m_fresh + kEps)
+            const double firstRow = m_t.band(BandKind::Project) && !m_d.projects.isEmpty() ? height(BandKind::Project)
+                                                                                          : height(BandKind::ProjectHours);
+            if (m_y + height(BandKind::ProjectHeader) + firstRow > m_limit + kEps && m_y > m_fresh + kEps)
                 breakPage(false);
             flow(BandKind::ProjectHeader, false);
             if (m_t.band(BandKind::Project))
                 for (int p = 0; p < m_d.projects.size(); ++p)
                     flow(BandKind::Project, false, -1, -1, p);
+            if (hourRows)
+                for (int p = 0; p < m_d.projectHours.size(); ++p)
+                    flow(BandKind::ProjectHours, false, -1, -1, -1, p);
         }
         flow(BandKind::Summary, false);
+        if (m_t.band(BandKind::Summary))
+            m_pages.last().summary = true;
         if (const ReportBand *footer = m_t.band(BandKind::PageFooter))
             for (PageLayout &page : m_pages)
                 page.bands << Placed{footer, m_t.contentHeight() - footer->height};
@@ -94,13 +111,13 @@ private:
         m_fresh = m_y;
     }
 
-    void place(BandKind k, int day = -1, int alloc = -1, int project = -1)
+    void place(BandKind k, int day = -1, int alloc = -1, int project = -1, int projectHour = -1)
     {
         const ReportBand *b = m_t.band(k);
         if (!b)
             return;
         PageLayout &page = m_pages.last();
-        page.bands << Placed{b, m_y, day, alloc, project};
+        page.bands << Placed{b, m_y, day, alloc, project, projectHour};
         m_y += b->height;
         if (k == BandKind::Day)
             page.days << day;
@@ -108,7 +125,7 @@ private:
             page.allocs << qMakePair(day, alloc);
     }
 
-    void flow(BandKind k, bool columnHeader, int day = -1, int alloc = -1, int project = -1)
+    void flow(BandKind k, bool columnHeader, int day = -1, int alloc = -1, int project = -1, int projectHour = -1)
     {
         const ReportBand *b = m_t.band(k);
         if (!b)
@@ -116,16 +133,42 @@ private:
         // A band taller than a whole page is placed anyway rather than looping.
         if (m_y + b->height > m_limit + kEps && m_y > m_fresh + kEps)
             breakPage(columnHeader);
-        place(k, day, alloc, project);
+        place(k, day, alloc, project, projectHour);
     }
 
     const ReportTemplate &m_t;
     const ReportData &m_d;
+    int m_breakBefore = -1;
     QList<PageLayout> m_pages;
     double m_y = 0;
     double m_limit = 0;
     double m_fresh = 0;
 };
+
+// The summary and its signatures are never left on a page without days: a
+// signature under totals alone can be taken off the days it signs. When they
+// do not fit after the last day, the last day goes over with them (more days
+// would only need more room); when they fit, nothing moves.
+QList<PageLayout> layOut(const ReportTemplate &t, const ReportData &d)
+{
+    QList<PageLayout> pages = Layouter(t, d).run();
+    auto alone = [](const QList<PageLayout> &l) {
+        for (const PageLayout &p : l)
+            if (p.summary)
+                return p.days.isEmpty();
+        return false;
+    };
+    if (d.days.isEmpty() || !alone(pages))
+        return pages;
+    int lastPage = int(pages.size()) - 1;
+    while (lastPage > 0 && pages.at(lastPage).days.isEmpty())
+        --lastPage;
+    // A page of one day keeps it: moving it would only move the page.
+    if (pages.at(lastPage).days.size() < 2)
+        return pages;
+    QList<PageLayout> moved = Layouter(t, d, pages.at(lastPage).days.last()).run();
+    return alone(moved) ? pages : moved;
+}
 
 bool persianDigits(const ReportTemplate &t, const ReportItem &item)
 {
@@ -145,11 +188,20 @@ QFont reportFont(const ReportTemplate &report, const ReportItem &item)
     return font;
 }
 
+QFont chartFont(const ReportTemplate &report, const ReportItem &item)
+{
+    QFont font = reportFont(report, item);
+    // Day numbers under a bar are small unless the item says otherwise.
+    if (item.fontSize <= 0)
+        font.setPointSizeF(6.5);
+    return font;
+}
+
 ReportEngine::ReportEngine(const ReportTemplate &report, const ReportData &data) : m_report(report), m_data(data) {}
 
 QList<RenderedPage> ReportEngine::render() const
 {
-    const QList<PageLayout> layout = Layouter(m_report, m_data).run();
+    const QList<PageLayout> layout = layOut(m_report, m_data);
     const ReportTemplate &t = m_report;
     QHash<const ReportItem *, ReportExpr::Parsed> parsed;
     for (const ReportBand &band : t.bands)
@@ -187,6 +239,7 @@ QList<RenderedPage> ReportEngine::render() const
             ctx.day = placed.day;
             ctx.alloc = placed.alloc;
             ctx.project = placed.project;
+            ctx.projectHour = placed.projectHour;
             switch (placed.band->kind) {
             case BandKind::Day:
             case BandKind::Allocation:
@@ -225,9 +278,10 @@ QList<RenderedPage> ReportEngine::render() const
                 const double x2 = mirrorX(g.left() + g.width());
                 r.rect = QRectF(QPointF(qMin(x1, x2), top + g.top()), QSizeF(qAbs(g.width()), g.height())).normalized();
                 r.line = QLineF(x1, top + g.top(), x2, top + g.top() + g.height());
-                if (item.kind == ItemKind::Text) {
+                if (item.kind == ItemKind::Text)
                     r.text = ReportExpr::render(parsed.value(&item), ctx, item.format, persianDigits(t, item));
-                }
+                else if (item.kind == ItemKind::Chart)
+                    r.days = ctx.scopeDays;
                 page.items << r;
             }
         }
@@ -275,6 +329,11 @@ void ReportEngine::paintPage(QPainter &painter, const RenderedPage &page) const
             }
             continue;
         }
+        case ItemKind::Chart: {
+            const ChartLayout chart = ReportChart::layout(m_data, r.days, r.rect, t.rightToLeft, persianDigits(t, item));
+            ReportChart::paint(painter, chart, sx, sy, chartFont(t, item));
+            continue;
+        }
         case ItemKind::Text:
             break;
         }
@@ -298,14 +357,11 @@ void ReportEngine::paintPage(QPainter &painter, const RenderedPage &page) const
         const double pad = 0.8 * sx;
         const QRectF box = dev.adjusted(pad, 0, -pad, 0);
         QFont font = reportFont(t, item);
-        painter.setFont(font);
         if (!item.wrap) {
             // Shrink rather than cut off a text wider than its box.
-            const double width = QFontMetricsF(font, painter.device()).horizontalAdvance(r.text);
-            if (width > box.width() && width > 0) {
+            const double width = ReportText::width(r.text, font, painter.device());
+            if (width > box.width() && width > 0)
                 font.setPointSizeF(qMax(font.pointSizeF() * box.width() / width, font.pointSizeF() * 0.5));
-                painter.setFont(font);
-            }
         }
         Qt::Alignment align = Qt::AlignVCenter | Qt::AlignAbsolute;
         switch (item.align) {
@@ -317,7 +373,7 @@ void ReportEngine::paintPage(QPainter &painter, const RenderedPage &page) const
         option.setTextDirection(t.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         option.setWrapMode(item.wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
         painter.setPen(ink);
-        painter.drawText(box, r.text, option);
+        ReportText::draw(painter, box, r.text, font, option);
     }
 }
 
@@ -344,16 +400,80 @@ bool ReportEngine::paint(QPagedPaintDevice *device, const QList<RenderedPage> &p
     return painter.end();
 }
 
-bool ReportEngine::writePdf(const QString &fileName, QString *error) const
+bool ReportEngine::writePdf(const QString &fileName, QString *error, const PdfInfo *info) const
 {
-    QPdfWriter writer(fileName);
-    writer.setResolution(600);
-    writer.setCreator(QStringLiteral("dorv"));
-    writer.setTitle(m_report.name);
-    if (!print(&writer)) {
+    PdfInfo meta = info ? *info : ReportMonth::pdfInfo(m_data);
+    if (meta.title.isEmpty())
+        meta.title = m_report.name;
+    {
+        QPdfWriter writer(fileName);
+        writer.setResolution(600);
+        writer.setCreator(meta.creator);
+        writer.setTitle(meta.title);
+        if (!print(&writer)) {
+            if (error)
+                *error = QStringLiteral("PDF file %1 could not be written").arg(fileName);
+            return false;
+        }
+    }
+    if (!meta.subject.isEmpty() && !setPdfInfo(fileName, meta)) {
         if (error)
-            *error = QStringLiteral("PDF file %1 could not be written").arg(fileName);
+            *error = QStringLiteral("PDF file %1 could not be completed").arg(fileName);
         return false;
     }
     return true;
+}
+
+namespace {
+// A PDF text string: UTF-16BE with its byte order mark, in hexadecimal.
+QByteArray pdfText(const QString &text)
+{
+    QByteArray bytes("\xFE\xFF");
+    for (QChar c : text) {
+        bytes += char(c.unicode() >> 8);
+        bytes += char(c.unicode() & 0xFF);
+    }
+    return '<' + bytes.toHex().toUpper() + '>';
+}
+}
+
+bool setPdfInfo(const QString &fileName, const PdfInfo &info)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray pdf = file.readAll();
+    // The last trailer: its size, its root, and where its cross-reference table starts.
+    static const QRegularExpression trailer(
+        QStringLiteral("trailer\\s*<<(.*?)>>\\s*startxref\\s*(\\d+)\\s*%%EOF\\s*$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QString tail = QString::fromLatin1(pdf.right(4096));
+    const QRegularExpressionMatch m = trailer.match(tail);
+    if (!m.hasMatch())
+        return false;
+    const QString dict = m.captured(1);
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("/Size\\s+(\\d+)")).match(dict);
+    const QRegularExpressionMatch root = QRegularExpression(QStringLiteral("/Root\\s+(\\d+\\s+\\d+\\s+R)")).match(dict);
+    if (!size.hasMatch() || !root.hasMatch())
+        return false;
+    const int object = size.captured(1).toInt();
+    // The creation date the writer gave the document stays.
+    const QRegularExpressionMatch created =
+        QRegularExpression(QStringLiteral("/CreationDate\\s*(\\([^)]*\\))")).match(QString::fromLatin1(pdf.left(8192)));
+
+    QByteArray update = pdf.endsWith('\n') ? QByteArray() : QByteArray("\n");
+    const qint64 offset = pdf.size() + update.size();
+    update += QByteArray::number(object) + " 0 obj\n<<\n/Title " + pdfText(info.title) + "\n/Subject " +
+              pdfText(info.subject) + "\n/Creator " + pdfText(info.creator) + "\n/Producer " +
+              pdfText(QStringLiteral("Qt ") + QString::fromLatin1(qVersion()));
+    if (created.hasMatch())
+        update += "\n/CreationDate " + created.captured(1).toLatin1();
+    update += "\n>>\nendobj\n";
+    const qint64 xref = pdf.size() + update.size();
+    update += "xref\n" + QByteArray::number(object) + " 1\n" +
+              QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    update += "trailer\n<<\n/Size " + QByteArray::number(object + 1) + "\n/Root " + root.captured(1).toLatin1() +
+              "\n/Info " + QByteArray::number(object) + " 0 R\n/Prev " + m.captured(2).toLatin1() + "\n>>\nstartxref\n" +
+              QByteArray::number(xref) + "\n%%EOF\n";
+    return file.seek(pdf.size()) && file.write(update) == update.size() && file.flush();
 }

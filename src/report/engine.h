@@ -25,7 +25,21 @@ struct RenderedItem {
     QRectF rect;    // mm
     QLineF line;    // mm, line items
     QString text;   // text items, digits as printed
+    QList<int> days; // chart items: the day rows in the band's scope
 };
+
+// The document information of a PDF: what a viewer shows as its properties
+// and what a document archive indexes.
+struct PdfInfo {
+    QString title;
+    QString subject;
+    QString creator = QStringLiteral("Dorv");
+};
+
+// Qt's PDF writer has no subject: the information dictionary is replaced by an
+// incremental update appended to the finished file (the way PDF editors amend
+// a document). False when the file is not a PDF the update can follow.
+bool setPdfInfo(const QString &fileName, const PdfInfo &info);
 
 struct RenderedPage {
     QList<RenderedItem> items;
@@ -50,9 +64,10 @@ public:
     // paper; used by print and by previews that draw pages themselves.
     void paintPage(QPainter &painter, const RenderedPage &page) const;
 
-    // Renders to a PDF file. Returns false (with the reason in *error) when the
-    // file cannot be written.
-    bool writePdf(const QString &fileName, QString *error = nullptr) const;
+    // Renders to a PDF file whose document information carries `info` (the
+    // template's name as the title when none is given). Returns false (with the
+    // reason in *error) when the file cannot be written.
+    bool writePdf(const QString &fileName, QString *error = nullptr, const struct PdfInfo *info = nullptr) const;
 
 private:
     const ReportTemplate &m_report;
@@ -66,3 +81,5 @@ private:
 // Persian faces of the machine as fallbacks.
 class QFont;
 QFont reportFont(const ReportTemplate &report, const ReportItem &item);
+// The labels of a chart item: its own size, else small.
+QFont chartFont(const ReportTemplate &report, const ReportItem &item);

@@ -209,6 +209,12 @@ const ReportRecord *recordOf(const QString &source, const Context &c)
     const ReportData &d = *c.data;
     if (source == ReportSources::monthTotals())
         return &d.monthTotals;
+    if (source == ReportSources::approvals())
+        return &d.approvals;
+    if (source == ReportSources::projectHours()) {
+        const int p = c.projectHour >= 0 ? c.projectHour : 0;
+        return p < d.projectHours.size() ? &d.projectHours.at(p) : nullptr;
+    }
     if (source == ReportSources::projects()) {
         const int p = c.project >= 0 ? c.project : 0;
         return p < d.projects.size() ? &d.projects.at(p) : nullptr;
@@ -228,9 +234,15 @@ const ReportRecord *recordOf(const QString &source, const Context &c)
 QList<Context> rowsInScope(const QString &source, const Context &c)
 {
     QList<Context> rows;
-    if (source == ReportSources::monthTotals()) {
-        if (!c.data->monthTotals.isEmpty())
+    if (source == ReportSources::monthTotals() || source == ReportSources::approvals()) {
+        if (!(source == ReportSources::monthTotals() ? c.data->monthTotals : c.data->approvals).isEmpty())
             rows << c;
+    } else if (source == ReportSources::projectHours()) {
+        for (int p = 0; p < c.data->projectHours.size(); ++p) {
+            Context r = c;
+            r.projectHour = p;
+            rows << r;
+        }
     } else if (source == ReportSources::projects()) {
         for (int p = 0; p < c.data->projects.size(); ++p) {
             Context r = c;

@@ -53,7 +53,7 @@ struct Error {
     QString detail;
 };
 
-// Parses and checks names against the five sources; throws Error.
+// Parses and checks names against the sources; throws Error.
 Parsed parse(const QString &text);
 
 struct Value {
@@ -70,6 +70,7 @@ struct Context {
     int day = -1;     // current day row, -1 none
     int alloc = -1;   // current allocation of that day, -1 none
     int project = -1; // current project row, -1 none
+    int projectHour = -1; // current row of the hours per project and title, -1 none
     int page = 0;     // 1-based
     int pages = 0;
     QList<int> scopeDays;

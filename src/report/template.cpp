@@ -46,9 +46,10 @@ double ReportTemplate::contentWidth() const { return paperSize().width() - margi
 double ReportTemplate::contentHeight() const { return paperSize().height() - margins.top() - margins.bottom(); }
 
 namespace {
-const char *const kBandNames[kBandKindCount] = {"title",     "pageHeader",    "columnHeader", "day",     "allocation",
-                                                "dayFooter", "projectHeader", "project",      "summary", "pageFooter"};
-const char *const kItemNames[] = {"text", "line", "rect", "image"};
+const char *const kBandNames[kBandKindCount] = {"title",         "pageHeader", "columnHeader", "day",
+                                                "allocation",    "dayFooter",  "projectHeader", "project",
+                                                "projectHours",  "summary",    "pageFooter"};
+const char *const kItemNames[kItemKindCount] = {"text", "line", "rect", "image", "chart"};
 const char *const kAlignNames[] = {"start", "centre", "end"};
 
 struct PageSizeName {
@@ -230,7 +231,7 @@ private:
         ReportItem it;
         it.line = int(m_xml.lineNumber());
         int kind = -1;
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < kItemKindCount; ++k)
             if (m_xml.name() == QLatin1String(kItemNames[k]))
                 kind = k;
         if (kind < 0)

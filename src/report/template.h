@@ -23,12 +23,16 @@ enum class BandKind {
     DayFooter,     // after each day's allocations
     ProjectHeader, // before the month's project list, when it has rows
     Project,       // once per project of the month (ppBDEPipeline2)
+    ProjectHours,  // once per project and allocation title, with the hours (ppProjectHours)
     Summary,       // once, at the end
     PageFooter     // every page, bottom
 };
-inline constexpr int kBandKindCount = 10;
+inline constexpr int kBandKindCount = 11;
 
-enum class ItemKind { Text, Line, Rect, Image };
+// Chart: the month's days as bars of worked time against standard time, drawn
+// by the engine over the day rows in its band's scope.
+enum class ItemKind { Text, Line, Rect, Image, Chart };
+inline constexpr int kItemKindCount = 5;
 enum class ItemAlign { Start, Centre, End };
 enum class ItemDigits { Inherit, Latin, Persian };
 
@@ -128,7 +132,7 @@ namespace TemplateIO {
 ReportTemplate read(const QString &fileName);
 // Same, from bytes; fileName only names the source in errors.
 ReportTemplate parse(const QByteArray &xml, const QString &fileName);
-// Checks every expression against the five sources, the limits and the
+// Checks every expression against the sources, the limits and the
 // embedded images (throws TemplateError naming the item's line).
 void validate(const ReportTemplate &report, const QString &fileName);
 QByteArray write(const ReportTemplate &report);

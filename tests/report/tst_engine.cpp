@@ -6,10 +6,13 @@
 #include "common/persiantext.h"
 #include "report/engine.h"
 #include "report/engineexpr.h"
+#include "report/reportchart.h"
+#include "report/reporttext.h"
 #include "report/template.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -309,6 +312,35 @@ private slots:
             QCOMPARE(page.items.last().rect.bottom(), 110.0);
     }
 
+    // The summary never stands alone on a page: when it does not fit after
+    // the last day, as few days as it takes go over with it.
+    void summaryTakesTheLastDaysAlong_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QList<int>>("daysPerPage");
+        // 90 mm a page below the header: days of 10 mm, a summary of 30 mm.
+        QTest::newRow("fits after the days") << 6 << QList<int>{6};
+        QTest::newRow("room for a day, not the summary") << 8 << QList<int>{7, 1};
+        QTest::newRow("page full of days") << 9 << QList<int>{8, 1};
+    }
+    void summaryTakesTheLastDaysAlong()
+    {
+        QFETCH(int, days);
+        QFETCH(QList<int>, daysPerPage);
+        const ReportTemplate t = TemplateIO::parse(
+            smallTemplate(QStringLiteral(
+                "<band type=\"day\" height=\"10\"><text x=\"0\" y=\"0\" w=\"80\" h=\"10\">{plMaster.ToDate}</text></band>"
+                "<band type=\"summary\" height=\"30\"><text name=\"S\" x=\"0\" y=\"0\" w=\"80\" h=\"10\">{count(plMaster)}</text></band>"
+                "<band type=\"pageFooter\" height=\"10\"><text x=\"0\" y=\"0\" w=\"80\" h=\"10\">{page}</text></band>")),
+            QStringLiteral("small"));
+        const QList<RenderedPage> pages = ReportEngine(t, EngineFixture::month(0, days)).render();
+        QList<int> counts;
+        for (const RenderedPage &page : pages)
+            counts << int(texts(page, BandKind::Day).size());
+        QCOMPARE(counts, daysPerPage);
+        QCOMPARE(texts(pages.last(), BandKind::Summary), QStringList{QString::number(days)});
+    }
+
     void bandTallerThanThePageDoesNotLoop()
     {
         const ReportTemplate t = TemplateIO::parse(
@@ -352,9 +384,15 @@ private slots:
                                 QStringLiteral("1402/01/10"), QStringLiteral("مرخصی استحقاقی "),
                                 QStringLiteral("1402/01/15"), QStringLiteral("ماموریت روزانه "),
                                 QStringLiteral("1402/01/31"),
-                                QStringLiteral("پروژه‌های ماه"), QStringLiteral("• ") + EngineFixture::projectTitle(2),
+                                // Hours per project and title, the project's code, name and total once.
+                                QStringLiteral("ساعات پروژه‌های ماه"), QStringLiteral("1"), EngineFixture::projectTitle(0),
+                                QStringLiteral("جلسه"), QStringLiteral("3"), EngineFixture::projectTitle(2),
+                                QStringLiteral("جمع زمان تخصیص‌یافته به پروژه‌ها: ") + hm(totals.allocatedMinutes),
                                 QStringLiteral("کارکرد"), hm(totals.workedMinutes), QStringLiteral("اضافه‌کار"),
-                                hm(totals.overtimeMinutes), QStringLiteral("تأیید سرپرست"), QStringLiteral("تأیید مدیر")};
+                                hm(totals.overtimeMinutes), QStringLiteral("تأیید سرپرست"), QStringLiteral("تأیید مدیر"),
+                                // The supervisor's approval on its line; the manager's line stays empty.
+                                EngineFixture::supervisorName(), QStringLiteral("تأیید در 1402/02/07"),
+                                QStringLiteral("تاریخ و امضا")};
         QString missing;
         QVERIFY2(inOrder(all, expected, &missing), qPrintable(missing));
         // Every page repeats the person and the column header, and numbers itself.
@@ -402,6 +440,11 @@ private slots:
         const QList<RenderedPage> pages = ReportEngine(t, data).render();
         for (const RenderedPage &page : pages) {
             const QStringList header = texts(page, BandKind::PageHeader);
+            int days = 0;
+            for (const RenderedItem &r : page.items)
+                days += r.item->name == QLatin1String("DDate");
+            if (days < 2) // a page of one day names its person
+                continue;
             QCOMPARE(header.value(0), QStringLiteral("نام و نام خانوادگی: چند نفر"));
             QCOMPARE(header.value(1), QStringLiteral("کد کاربری: "));
         }
@@ -450,6 +493,196 @@ private slots:
                                   .normalized(QString::NormalizationForm_KC);
         QVERIFY2(page1.contains(EngineFixture::personName()), qPrintable(page1));
         QVERIFY2(page1.contains(QStringLiteral("کارکرد")), qPrintable(page1));
+
+        // Every Persian digit reads back as itself: the dates of the days with
+        // a four or a seven, the amounts, the approval's date, the page numbers.
+        // pdftotext marks the direction of runs with embedding controls: left out.
+        const QString all = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
+                                .normalized(QString::NormalizationForm_KC)
+                                .remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]")));
+        const QString fa = QStringLiteral("۰۱۲۳۴۵۶۷۸۹");
+        for (QChar digit : fa)
+            QVERIFY2(all.contains(digit), qPrintable(QString(digit)));
+        for (int d = 1; d <= 31; ++d) {
+            const QString date = ReportExpr::toPersianDigits(QStringLiteral("1402/01/%1").arg(d, 2, 10, QLatin1Char('0')));
+            QVERIFY2(all.contains(date), qPrintable(date));
+        }
+        for (const QString &text : {QStringLiteral("7:40"), QStringLiteral("16:15"), QStringLiteral("1402/02/07"),
+                                    QStringLiteral("فروردين 1402")})
+            QVERIFY2(all.contains(ReportExpr::toPersianDigits(text)), qPrintable(text));
+        // The page footer (pdftotext moves the blank beside a number in a right-to-left line).
+        QVERIFY(all.contains(QRegularExpression(QStringLiteral("۳\\s*از\\s*۳"))));
+        // No digit comes back as an Arabic-Indic one or as a blank inside a date.
+        QVERIFY(!all.contains(QRegularExpression(QStringLiteral("[\\x{0660}-\\x{0669}]"))));
+        QVERIFY(!all.contains(QRegularExpression(QStringLiteral("[\\x{06F0}-\\x{06F9}] [\\x{06F0}-\\x{06F9}]*/"))));
+
+        // The document says what it is.
+        QVERIFY2(info.contains(QStringLiteral("Title:           کارکرد ماهانه - ") + EngineFixture::personName() +
+                               QStringLiteral(" - فروردين 1402")), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Subject:\\s+گزارش ماهانهٔ کارکرد"))), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Dorv\\n"))), qPrintable(info));
+    }
+
+    // The project-hours band: a project's code, name and total on its first
+    // row only, each title with its own hours, and the totals add up.
+    void projectHoursPrintOncePerProject()
+    {
+        const ReportTemplate t = TemplateIO::read(defaultTemplatePath());
+        const ReportData data = EngineFixture::month(3, 31);
+        const QList<RenderedPage> pages = ReportEngine(t, data).render();
+        QStringList codes, totals;
+        int rows = 0, titleMinutes = 0;
+        for (const RenderedPage &page : pages)
+            for (const RenderedItem &r : page.items) {
+                const QString text = PersianText::toLatinDigits(r.text);
+                if (r.item->name == QLatin1String("PCode"))
+                    codes << text, ++rows;
+                else if (r.item->name == QLatin1String("PTotal"))
+                    totals << text;
+                else if (r.item->name == QLatin1String("PTime"))
+                    titleMinutes += text.section(QLatin1Char(':'), 0, 0).toInt() * 60 + text.section(QLatin1Char(':'), 1).toInt();
+            }
+        QCOMPARE(rows, data.projectHours.size());
+        QCOMPARE(codes, (QStringList{QStringLiteral("1"), QString(), QString(), QStringLiteral("2"), QString(), QString(),
+                                     QStringLiteral("3"), QString(), QString()}));
+        int projectMinutes = 0;
+        for (const QString &total : std::as_const(totals))
+            if (!total.isEmpty())
+                projectMinutes += total.section(QLatin1Char(':'), 0, 0).toInt() * 60 + total.section(QLatin1Char(':'), 1).toInt();
+        EngineFixture::Totals expected;
+        EngineFixture::month(3, 31, &expected);
+        QCOMPARE(titleMinutes, expected.allocatedMinutes);
+        QCOMPARE(projectMinutes, expected.allocatedMinutes);
+    }
+
+    // An unapproved month prints the signature lines empty, as before approvals were printed.
+    void unapprovedMonthLeavesTheLinesEmpty()
+    {
+        const ReportTemplate t = TemplateIO::read(defaultTemplatePath());
+        ReportData data = EngineFixture::month(1, 5);
+        data.approvals = ReportRecord{{QStringLiteral("SupervisorApproved"), false}, {QStringLiteral("ManagerApproved"), false}};
+        const QList<RenderedPage> pages = ReportEngine(t, data).render();
+        QMap<QString, QString> shown;
+        for (const RenderedItem &r : pages.last().items)
+            shown.insert(r.item->name, r.text);
+        QCOMPARE(shown.value(QStringLiteral("SupervisorName")), QString());
+        QCOMPARE(shown.value(QStringLiteral("ManagerName")), QString());
+        QCOMPARE(shown.value(QStringLiteral("SignSupervisorDate")), QStringLiteral("تاریخ و امضا"));
+        QCOMPARE(shown.value(QStringLiteral("SignManagerDate")), QStringLiteral("تاریخ و امضا"));
+    }
+
+    // The summary and the signatures stay on the page of the last days when
+    // they fit there: a 12-day month is one page; 31 days, three.
+    void summaryOnTheLastPageOfTheDays_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("allocations");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("lastDayPage");
+        QTest::newRow("12 days") << 12 << 1 << 1 << 1;
+        // Too tall for the room left: the last days go over with the summary.
+        QTest::newRow("12 days, 2 allocations") << 12 << 2 << 2 << 2;
+        QTest::newRow("31 days") << 31 << 3 << 3 << 3;
+    }
+    void summaryOnTheLastPageOfTheDays()
+    {
+        QFETCH(int, days);
+        QFETCH(int, allocations);
+        QFETCH(int, pages);
+        QFETCH(int, lastDayPage);
+        const ReportTemplate t = TemplateIO::read(defaultTemplatePath());
+        const QList<RenderedPage> out = ReportEngine(t, EngineFixture::month(allocations, days)).render();
+        QCOMPARE(out.size(), pages);
+        auto pageOf = [&](const QString &name) {
+            for (int p = 0; p < out.size(); ++p)
+                for (const RenderedItem &r : out[p].items)
+                    if (r.item->name == name)
+                        return p + 1;
+            return 0;
+        };
+        int lastDay = 0;
+        for (int p = 0; p < out.size(); ++p)
+            if (!texts(out[p], BandKind::Day).isEmpty())
+                lastDay = p + 1;
+        QCOMPARE(lastDay, lastDayPage);
+        QCOMPARE(pageOf(QStringLiteral("TotalsTitle")), lastDayPage);
+        QCOMPARE(pageOf(QStringLiteral("SignLine3")), lastDayPage);
+        QCOMPARE(pageOf(QStringLiteral("MonthChart")), lastDayPage);
+    }
+
+    // The chart's bars come from the day rows: one per day in scope, worked
+    // time to scale, overtime at the top, shortfall above, first day at the
+    // start edge; Persian day numbers.
+    void chartLayoutFromTheDays()
+    {
+        const ReportData data = EngineFixture::month(1, 7);
+        const QRectF area(10, 20, 70, 40);
+        const ChartLayout c = ReportChart::layout(data, {0, 1, 2, 3, 4, 5, 6}, area, true, true);
+        QCOMPARE(c.bars.size(), 7);
+        QVERIFY(area.contains(c.plot));
+        // The longest day is 8:15: the axis ends at the next even hour past eight.
+        QCOMPARE(c.topMinutes, 600.0);
+        const double perMinute = c.plot.height() / 600;
+        auto minutesOf = [](const ReportRecord &row, const char *h, const char *m) {
+            return row.value(QString::fromLatin1(h)).toInt() * 60 + row.value(QString::fromLatin1(m)).toInt();
+        };
+        for (int i = 0; i < 7; ++i) {
+            const ChartBar &b = c.bars.at(i);
+            const ReportRecord &row = data.days.at(i).row;
+            QCOMPARE(b.day, i);
+            QCOMPARE(b.label, ReportExpr::toPersianDigits(QString::number(i + 1)));
+            QVERIFY(qAbs(b.bar.height() - minutesOf(row, "KarkardHour", "KarkardMinute") * perMinute) < 1e-9);
+            QVERIFY(qAbs(b.bar.bottom() - c.plot.bottom()) < 1e-9);
+            QVERIFY(qAbs(b.overtimePart.height() - minutesOf(row, "EzafekarHour", "EzafeKarMinute") * perMinute) < 1e-9);
+            QVERIFY(qAbs(b.shortfallPart.height() - minutesOf(row, "KasriKarHour", "KasriKarMinute") * perMinute) < 1e-9);
+            if (!b.shortfallPart.isEmpty())
+                QVERIFY(qAbs(b.shortfallPart.bottom() - b.bar.top()) < 1e-9);
+            QVERIFY(qAbs(b.standardY - (c.plot.bottom() - minutesOf(row, "StandardHour", "StandardMinute") * perMinute)) < 1e-9);
+            if (i > 0) // right to left: each day left of the one before
+                QVERIFY(b.bar.right() < c.bars.at(i - 1).bar.left());
+        }
+        QVERIFY(c.bars.first().bar.right() <= c.plot.right());
+        QVERIFY(c.bars.first().bar.right() > c.plot.right() - c.plot.width() / 7);
+        // Day 4 is a Friday off: no bar, no standard time.
+        QCOMPARE(c.bars.at(3).bar.height(), 0.0);
+        QCOMPARE(c.bars.at(3).standard, 0.0);
+        // Day 1 has overtime (8:05), day 5 a shortfall (7:50).
+        QVERIFY(c.bars.at(0).overtimePart.height() > 0 && c.bars.at(4).shortfallPart.height() > 0);
+
+        // In a template: a chart in the summary draws every day, one in the day band its own day.
+        const ReportTemplate t = TemplateIO::parse(
+            smallTemplate(QStringLiteral("<band type=\"day\" height=\"8\"><chart name=\"DayBar\" x=\"0\" y=\"0\" w=\"20\" h=\"8\"/></band>"
+                                         "<band type=\"summary\" height=\"30\"><chart name=\"Month\" x=\"0\" y=\"0\" w=\"80\" h=\"30\"/></band>")),
+            QStringLiteral("small"));
+        const QList<RenderedPage> pages = ReportEngine(t, data).render();
+        QList<QList<int>> dayCharts, monthCharts;
+        for (const RenderedPage &page : pages)
+            for (const RenderedItem &r : page.items)
+                (r.item->name == QLatin1String("Month") ? monthCharts : dayCharts) << r.days;
+        QCOMPARE(dayCharts.size(), 7);
+        QCOMPARE(dayCharts.at(2), QList<int>{2});
+        QCOMPARE(monthCharts, (QList<QList<int>>{{0, 1, 2, 3, 4, 5, 6}}));
+    }
+
+    // Persian digits print in a face whose shaping keeps their Persian forms
+    // and whose glyphs belong to them alone; Noto Naskh Arabic is not one.
+    void persianDigitFaces_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("Naskh: Urdu four and seven, six shared") << QStringLiteral("Noto Naskh Arabic") << false;
+        QTest::newRow("Sans") << QStringLiteral("Noto Sans Arabic") << true;
+        QTest::newRow("Sans UI") << QStringLiteral("Noto Sans Arabic UI") << true;
+    }
+    void persianDigitFaces()
+    {
+        QFETCH(QString, family);
+        QFETCH(bool, fits);
+        QFont font;
+        font.setFamilies({family});
+        QCOMPARE(QFontInfo(font).family(), family);
+        QCOMPARE(ReportText::fitsPersianDigits(font), fits);
+        QVERIFY(ReportText::fitsPersianDigits(ReportText::digitFont(font)));
     }
 
     void pdfToAFolderThatDoesNotExistFails()

@@ -2,15 +2,17 @@
 // A fixed month for the report engine's tests and benchmark: one person,
 // Farvardin 1402 (31 days, the first a Tuesday), built the way the report
 // query delivers it. Fridays are days off without allocation rows; the other
-// days have `allocationsPerDay` rows.
+// days have `allocationsPerDay` rows. The supervisor approved the month.
 
 #include "report/enginedata.h"
 
+#include <QMap>
 #include <QString>
 
 namespace EngineFixture {
 
 inline QString personName() { return QStringLiteral("مریم احمدی"); }
+inline QString supervisorName() { return QStringLiteral("رضا احمدی"); }
 inline QString projectTitle(int i)
 {
     static const QString titles[] = {QStringLiteral("پروژهٔ پل شمالی"), QStringLiteral("ساختمان اداری ABC-12"),
@@ -99,6 +101,35 @@ inline ReportData month(int allocationsPerDay = 3, int dayCount = 31, Totals *to
     }
     for (int p = 0; p < qMin(allocationsPerDay, 3); ++p)
         data.projects << ReportRecord{{QStringLiteral("ProjectTitle"), projectTitle(p)}, {QStringLiteral("ProjectDetailID"), p + 1}};
+    // Hours per project and title, as the month delivers them: project by code, then title.
+    QMap<int, QMap<QString, int>> byProject;
+    for (const ReportDay &day : std::as_const(data.days))
+        for (const ReportRecord &a : day.allocations)
+            byProject[a.value(QStringLiteral("ProjectDetailID")).toInt()][a.value(QStringLiteral("ActivityTitel")).toString()] +=
+                a.value(QStringLiteral("StartHour")).toInt() * 60 + a.value(QStringLiteral("StartMinute")).toInt();
+    for (auto p = byProject.cbegin(); p != byProject.cend(); ++p) {
+        int total = 0;
+        for (int m : *p)
+            total += m;
+        bool first = true;
+        for (auto t = p->cbegin(); t != p->cend(); ++t) {
+            data.projectHours << ReportRecord{{QStringLiteral("ProjectDetailID"), p.key()},
+                                              {QStringLiteral("ProjectTitle"), projectTitle(p.key() - 1)},
+                                              {QStringLiteral("ActivityTitel"), t.key()},
+                                              {QStringLiteral("TitleHour"), t.value() / 60},
+                                              {QStringLiteral("TitleMinute"), t.value() % 60},
+                                              {QStringLiteral("ProjectHour"), total / 60},
+                                              {QStringLiteral("ProjectMinute"), total % 60},
+                                              {QStringLiteral("FirstOfProject"), first}};
+            first = false;
+        }
+    }
+    // Approved by the supervisor on 1402/02/07; the manager has not approved.
+    data.approvals = ReportRecord{{QStringLiteral("SupervisorApproved"), true},
+                                  {QStringLiteral("SupervisorCode"), QStringLiteral("r.ahmadi")},
+                                  {QStringLiteral("SupervisorName"), supervisorName()},
+                                  {QStringLiteral("SupervisorDate"), QStringLiteral("1402/02/07")},
+                                  {QStringLiteral("ManagerApproved"), false}};
     data.monthTotals.insert(QStringLiteral("SumKarkardH"), t.workedMinutes / 60.0);
     data.monthTotals.insert(QStringLiteral("SumKarkardM"), 0.0);
     data.monthTotals.insert(QStringLiteral("SumEzafekarH"), t.overtimeMinutes / 60.0);

@@ -55,7 +55,125 @@ private slots:
         QCOMPARE(textOf(pages, QStringLiteral("DAllocated"), 1), QString());
         QCOMPARE(textOf(pages, QStringLiteral("ATime"), 1), QStringLiteral("1:40"));
         QCOMPARE(textOf(pages, QStringLiteral("VWorked")), QStringLiteral("16:30"));
-        QCOMPARE(textOf(pages, QStringLiteral("PTitle")), QStringLiteral("• مرکز يک"));
+        QCOMPARE(textOf(pages, QStringLiteral("PName")), ReportFixture::longProject().left(50));
+        // The project list stays as templates that use it know it.
+        QCOMPARE(data.projects.first().value(QStringLiteral("ProjectTitle")).toString(), QStringLiteral("مرکز يک"));
+    }
+
+    // Hours per project and title over the listed days: titles of a project
+    // grouped, minutes carried into hours, the project's total on every row
+    // and its first row marked; a day outside the month counts for nothing.
+    void projectHoursOfTheMonth_data() { TestDb::addStoreRows(); }
+    void projectHoursOfTheMonth()
+    {
+        TestDb db(TestDb::currentDialect());
+        ReportFixture::office();
+        // Day 2 (1405/7/15) adds P1 under the second title and P2 under the same title as day 1.
+        ReportFixture::addAllocation(2, 1, 2, 1, 30);
+        ReportFixture::addAllocation(2, 2, 2, 0, 45);
+        const MonthResult month = MonthQuery::run({QStringLiteral("ali"), QStringLiteral("1405"), QStringLiteral("7")});
+        const QList<ReportRecord> rows = ReportMonth::projectHours(month);
+        struct Row {
+            int code;
+            QString project, title;
+            int h, m, ph, pm;
+            bool first;
+        };
+        const QString p1 = ReportFixture::longProject().left(50), t1 = ReportFixture::longTitle().left(30);
+        const QList<Row> expected = {{1, p1, t1, 2, 50, 4, 20, true},
+                                     {1, p1, QStringLiteral("طراحي"), 1, 30, 4, 20, false},
+                                     {2, QStringLiteral("پروژه دو"), QStringLiteral("طراحي"), 2, 25, 2, 25, true}};
+        QCOMPARE(rows.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            const ReportRecord &r = rows.at(i);
+            const Row &e = expected.at(i);
+            QCOMPARE(r.value(QStringLiteral("ProjectDetailID")).toInt(), e.code);
+            QCOMPARE(r.value(QStringLiteral("ProjectTitle")).toString(), e.project);
+            QCOMPARE(r.value(QStringLiteral("ActivityTitel")).toString(), e.title);
+            QCOMPARE(r.value(QStringLiteral("TitleHour")).toInt(), e.h);
+            QCOMPARE(r.value(QStringLiteral("TitleMinute")).toInt(), e.m);
+            QCOMPARE(r.value(QStringLiteral("ProjectHour")).toInt(), e.ph);
+            QCOMPARE(r.value(QStringLiteral("ProjectMinute")).toInt(), e.pm);
+            QCOMPARE(r.value(QStringLiteral("FirstOfProject")).toBool(), e.first);
+        }
+        // The default template prints them and their sum.
+        const ReportData data = ReportMonth::toReportData(month);
+        QCOMPARE(data.projectHours, rows);
+        const ReportTemplate t = TemplateIO::read(QStringLiteral(DORV_SOURCE_DIR "/reports/Default Reports/RepTimeSheet.rtm"));
+        const QList<RenderedPage> pages = ReportEngine(t, data).render();
+        QCOMPARE(textOf(pages, QStringLiteral("PTotal"), 0), QStringLiteral("4:20"));
+        QCOMPARE(textOf(pages, QStringLiteral("PTotal"), 1), QString());
+        QCOMPARE(textOf(pages, QStringLiteral("AllocatedTotal")), QStringLiteral("جمع زمان تخصیص‌یافته به پروژه‌ها: 6:45"));
+    }
+
+    // The approvals of the month: names for the approvers' logins, the date of
+    // the change that put each approval in force (from the history, local
+    // date), none for an approval the history does not know, nothing for a
+    // listing of every person.
+    void approvalsOfTheMonth_data() { TestDb::addStoreRows(); }
+    void approvalsOfTheMonth()
+    {
+        TestDb db(TestDb::currentDialect());
+        ReportFixture::office();
+        const MonthFilter filter{QStringLiteral("ali"), QStringLiteral("1405"), QStringLiteral("7")};
+        ReportRecord open = ReportMonth::approvals(MonthQuery::run(filter));
+        QCOMPARE(open.value(QStringLiteral("SupervisorApproved")), QVariant(false));
+        QCOMPARE(open.value(QStringLiteral("ManagerApproved")), QVariant(false));
+        QVERIFY(!open.contains(QStringLiteral("SupervisorName")));
+
+        Database::run(QStringLiteral("insert into TaeedTimSheet ([Year], [Month], PersonCode, TaeedKonnade1, TaeedKonnade2) "
+                                     "values (:Y, :M, :P, :S, :Mgr)"),
+                      {{QStringLiteral("Y"), 1405}, {QStringLiteral("M"), 7}, {QStringLiteral("P"), QStringLiteral("ali")},
+                       {QStringLiteral("S"), QStringLiteral("ali")}, {QStringLiteral("Mgr"), QStringLiteral("reza")}});
+        // Approved, reopened, approved again at noon UTC of 2026-06-01 (1405/03/11 in any zone within 11 hours).
+        const QList<QPair<QString, QString>> history = {{QStringLiteral("approved"), QStringLiteral("2026-05-20T12:00:00Z")},
+                                                        {QStringLiteral("reopened"), QStringLiteral("2026-05-25T12:00:00Z")},
+                                                        {QStringLiteral("approved"), QStringLiteral("2026-06-01T12:00:00Z")}};
+        for (const auto &[action, at] : history)
+            Database::run(QStringLiteral("insert into TaeedHistory (PersonCode, [Year], [Month], TaeedLevel, TaeedAction, ByUser, "
+                                         "AtUtc, Reason) values ('ali', 1405, 7, 'supervisor', :A, 'ali', :At, '')"),
+                          {{QStringLiteral("A"), action}, {QStringLiteral("At"), at}});
+        const ReportRecord a = ReportMonth::approvals(MonthQuery::run(filter));
+        QCOMPARE(a.value(QStringLiteral("SupervisorApproved")), QVariant(true));
+        QCOMPARE(a.value(QStringLiteral("SupervisorCode")).toString(), QStringLiteral("ali"));
+        QCOMPARE(a.value(QStringLiteral("SupervisorName")).toString(), QStringLiteral("علی رضايي"));
+        QCOMPARE(a.value(QStringLiteral("SupervisorDate")).toString(), QStringLiteral("1405/03/11"));
+        QCOMPARE(a.value(QStringLiteral("ManagerName")).toString(), QStringLiteral("رضا کريمي"));
+        QCOMPARE(a.value(QStringLiteral("ManagerDate")).toString(), QString());
+
+        // On paper: the names on the lines, the supervisor's date under the line.
+        const ReportTemplate t = TemplateIO::read(QStringLiteral(DORV_SOURCE_DIR "/reports/Default Reports/RepTimeSheet.rtm"));
+        const ReportData data = ReportMonth::toReportData(MonthQuery::run(filter));
+        const QList<RenderedPage> pages = ReportEngine(t, data).render();
+        QCOMPARE(textOf(pages, QStringLiteral("SupervisorName")), QStringLiteral("علی رضايي"));
+        QCOMPARE(textOf(pages, QStringLiteral("SignSupervisorDate")), QStringLiteral("تأیید در 1405/03/11"));
+        QCOMPARE(textOf(pages, QStringLiteral("ManagerName")), QStringLiteral("رضا کريمي"));
+        QCOMPARE(textOf(pages, QStringLiteral("SignManagerDate")), QStringLiteral("تاریخ و امضا"));
+
+        QVERIFY(ReportMonth::approvals(MonthQuery::run({QString(), QStringLiteral("1405"), QStringLiteral("7")})).isEmpty());
+    }
+
+    void pdfFileNames_data()
+    {
+        QTest::addColumn<QString>("person");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("person and month") << QStringLiteral("ali") << QStringLiteral("1405") << QStringLiteral("3")
+                                          << QStringLiteral("کارکرد-ali-1405-03.pdf");
+        QTest::newRow("Persian digits, a slash") << QStringLiteral("a/b") << QStringLiteral("۱۴۰۵") << QStringLiteral("۱۲")
+                                                 << QStringLiteral("کارکرد-a_b-1405-12.pdf");
+        QTest::newRow("every person") << QString() << QStringLiteral("1405") << QStringLiteral("7")
+                                      << QStringLiteral("کارکرد-1405-07.pdf");
+        QTest::newRow("nothing chosen") << QString() << QString() << QString() << QStringLiteral("کارکرد.pdf");
+    }
+    void pdfFileNames()
+    {
+        QFETCH(QString, person);
+        QFETCH(QString, year);
+        QFETCH(QString, month);
+        QFETCH(QString, name);
+        QCOMPARE(ReportMonth::pdfFileName({person, year, month}), name);
     }
 
     void pdfCommand_data() { TestDb::addStoreRows(); }

@@ -3,12 +3,17 @@
 #include "common/ui/messages.h"
 #include "preview.h"
 #include "report/engine.h"
+#include "report/engineexpr.h"
+#include "report/reportchart.h"
+#include "report/reporttext.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QFileInfo>
+#include <QScreen>
 #include <QToolButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,28 +44,47 @@
 namespace {
 constexpr double kCaption = 5.0; // mm of the strip that names a band
 
-// What an item's text shows on the canvas: a field as [Field], a longer
-// expression as its first field and an ellipsis (the whole text is the tooltip),
-// each kept left to right inside the right-to-left line.
+// What an item's text shows on the canvas: a field under its Persian caption
+// as [caption], a longer expression as the caption of its first field and an
+// ellipsis, count(source) as the count of the source's caption. The template
+// keeps the identifiers; the whole text is the item's tooltip.
+QString fieldCaption(const QString &source, const QString &field)
+{
+    const ReportSources::Info *info = ReportSources::find(source);
+    return info ? info->fieldCaption(field) : field;
+}
+
+QString expressionCaption(const QString &expression)
+{
+    static const QRegularExpression plain(QStringLiteral("^\\s*([A-Za-z0-9_]+)\\.([A-Za-z0-9_]+)\\s*$"));
+    static const QRegularExpression field(QStringLiteral("([A-Za-z0-9_]+)\\.([A-Za-z0-9_]+)"));
+    static const QRegularExpression count(QStringLiteral("^\\s*count\\s*\\(\\s*([A-Za-z0-9_]+)\\s*\\)\\s*$"));
+    const QString trimmed = expression.trimmed();
+    if (trimmed == QLatin1String("page"))
+        return QStringLiteral("شمارهٔ صفحه");
+    if (trimmed == QLatin1String("pages"))
+        return QStringLiteral("تعداد صفحات");
+    if (const QRegularExpressionMatch m = plain.match(expression); m.hasMatch())
+        return fieldCaption(m.captured(1), m.captured(2));
+    if (const QRegularExpressionMatch m = count.match(expression); m.hasMatch()) {
+        const ReportSources::Info *info = ReportSources::find(m.captured(1));
+        return QStringLiteral("تعداد ") + (info ? info->caption : m.captured(1));
+    }
+    if (const QRegularExpressionMatch m = field.match(expression); m.hasMatch())
+        return fieldCaption(m.captured(1), m.captured(2)) + QChar(0x2026);
+    return trimmed;
+}
+
 QString canvasText(const QString &text)
 {
     static const QRegularExpression expression(QStringLiteral("\\{([^{}]*)\\}"));
-    static const QRegularExpression plain(QStringLiteral("^\\s*(?:[A-Za-z0-9_]+\\.)?([A-Za-z0-9_]+)\\s*$"));
-    static const QRegularExpression field(QStringLiteral("[A-Za-z0-9_]+\\.([A-Za-z0-9_]+)"));
     QString shown;
     qsizetype at = 0;
     for (auto it = expression.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         shown += text.mid(at, m.capturedStart() - at);
         at = m.capturedEnd();
-        QString name;
-        if (const QRegularExpressionMatch p = plain.match(m.captured(1)); p.hasMatch())
-            name = p.captured(1);
-        else if (const QRegularExpressionMatch f = field.match(m.captured(1)); f.hasMatch())
-            name = f.captured(1) + QChar(0x2026);
-        else
-            name = m.captured(1).trimmed();
-        shown += QChar(0x2066) + QLatin1Char('[') + name + QLatin1Char(']') + QChar(0x2069);
+        shown += QLatin1Char('[') + expressionCaption(m.captured(1)) + QLatin1Char(']');
     }
     return shown + text.mid(at);
 }
@@ -71,15 +95,37 @@ QString bandCaption(BandKind kind)
     case BandKind::Title: return QStringLiteral("عنوان گزارش");
     case BandKind::PageHeader: return QStringLiteral("سر صفحه");
     case BandKind::ColumnHeader: return QStringLiteral("سر ستون‌ها");
-    case BandKind::Day: return QStringLiteral("روز (plCashDaryaft)");
-    case BandKind::Allocation: return QStringLiteral("تخصیص‌های روز (plCashDaryaft1)");
+    case BandKind::Day: return QStringLiteral("روز");
+    case BandKind::Allocation: return QStringLiteral("تخصیص‌های روز");
     case BandKind::DayFooter: return QStringLiteral("پایان روز");
     case BandKind::ProjectHeader: return QStringLiteral("سر فهرست پروژه‌ها");
-    case BandKind::Project: return QStringLiteral("پروژه‌های ماه (BDEPipeline2)");
+    case BandKind::Project: return QStringLiteral("پروژه‌های ماه");
+    case BandKind::ProjectHours: return QStringLiteral("ساعات پروژه‌ها");
     case BandKind::Summary: return QStringLiteral("جمع‌بندی");
     case BandKind::PageFooter: return QStringLiteral("پا صفحه");
     }
     return QString();
+}
+
+// The band's name in the file, and the source its rows come from.
+QString bandTooltip(BandKind kind)
+{
+    QString source;
+    switch (kind) {
+    case BandKind::Day: source = ReportSources::master(); break;
+    case BandKind::Allocation: source = ReportSources::allocations(); break;
+    case BandKind::Project: source = ReportSources::projects(); break;
+    case BandKind::ProjectHours: source = ReportSources::projectHours(); break;
+    default: break;
+    }
+    const ReportSources::Info *info = ReportSources::find(source);
+    return info ? QStringLiteral("%1 (%2, %3)").arg(bandKindName(kind), info->name, info->displayName) : bandKindName(kind);
+}
+
+// Persian digits and the Persian decimal separator.
+QString persianNumber(double value)
+{
+    return ReportExpr::toPersianDigits(ReportExpr::formatNumber(value)).replace(QLatin1Char('.'), QChar(0x066B));
 }
 
 const char *const kFormats[] = {"", "number", "duration", "date"};
@@ -230,6 +276,24 @@ public:
                 painter->drawImage(r, image);
             break;
         }
+        case ItemKind::Chart: {
+            // The month the designer was opened on, as the print draws it.
+            const double k = TfrmReportDesigner::kScale;
+            const ReportData &data = m_designer->reportData();
+            QList<int> days;
+            for (int d = 0; d < data.days.size(); ++d)
+                days << d;
+            const bool persian = item.digits == ItemDigits::Persian || (item.digits == ItemDigits::Inherit && t.persianDigits);
+            const ChartLayout chart = ReportChart::layout(data, days, QRectF(0, 0, r.width() / k, r.height() / k),
+                                                          t.rightToLeft, persian);
+            QFont font = chartFont(t, item);
+            font.setPixelSize(qMax(1, int(std::lround(font.pointSizeF() * 0.3528 * k))));
+            painter->save();
+            painter->translate(r.topLeft());
+            ReportChart::paint(*painter, chart, k, k, font);
+            painter->restore();
+            break;
+        }
         case ItemKind::Text: {
             if (item.borders) {
                 painter->setPen(QPen(Qt::black, 1));
@@ -254,11 +318,14 @@ public:
             painter->save();
             painter->setClipRect(r);
             QString shown = canvasText(item.text);
+            // Literal digits as the print shows them.
+            if (item.digits == ItemDigits::Persian || (item.digits == ItemDigits::Inherit && t.persianDigits))
+                shown = ReportExpr::toPersianDigits(shown);
             // A field too long for its box shows the start of its name.
             if (!item.wrap && item.text.startsWith(QLatin1Char('{')) &&
                 QFontMetricsF(font).horizontalAdvance(shown) > r.width() - 4)
                 shown = QFontMetricsF(font).elidedText(shown, Qt::ElideRight, r.width() - 4);
-            painter->drawText(r.adjusted(2, 0, -2, 0), shown, option);
+            ReportText::draw(*painter, r.adjusted(2, 0, -2, 0), shown, font, option);
             painter->restore();
             break;
         }
@@ -375,21 +442,25 @@ DesignerFieldTree::DesignerFieldTree(QWidget *parent) : QTreeWidget(parent)
     setHeaderLabel(QStringLiteral("داده‌ها"));
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
+    // Persian captions; the names a template uses show as tooltips.
     for (const ReportSources::Info &source : ReportSources::all()) {
-        auto *top = new QTreeWidgetItem(this, {source.displayName});
-        top->setToolTip(0, source.name);
+        auto *top = new QTreeWidgetItem(this, {source.caption});
+        top->setToolTip(0, source.name == source.displayName ? source.name
+                                                             : QStringLiteral("%1 (%2)").arg(source.name, source.displayName));
         top->setFlags(Qt::ItemIsEnabled);
         for (const QString &field : source.fields) {
-            auto *leaf = new QTreeWidgetItem(top, {field});
+            auto *leaf = new QTreeWidgetItem(top, {source.fieldCaption(field)});
             leaf->setData(0, Qt::UserRole, source.name + QLatin1Char('.') + field);
+            leaf->setToolTip(0, source.name + QLatin1Char('.') + field);
             leaf->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
         }
     }
     auto *page = new QTreeWidgetItem(this, {QStringLiteral("صفحه")});
     page->setFlags(Qt::ItemIsEnabled);
     for (const char *name : {"page", "pages"}) {
-        auto *leaf = new QTreeWidgetItem(page, {QString::fromLatin1(name)});
+        auto *leaf = new QTreeWidgetItem(page, {expressionCaption(QString::fromLatin1(name))});
         leaf->setData(0, Qt::UserRole, QString::fromLatin1(name));
+        leaf->setToolTip(0, QString::fromLatin1(name));
         leaf->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
     }
 }
@@ -498,11 +569,11 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     : QDialog(parent), m_fileName(fileName), m_template(report), m_data(data)
 {
     setObjectName(QStringLiteral("ppDesigner1"));
-    setWindowTitle(QStringLiteral("طراحی گزارش - %1").arg(fileName));
+    setWindowTitle(windowTitleFor(fileName));
     setLayoutDirection(Qt::RightToLeft);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
-    resize(1200, 800);
+    resize(fittingSize());
 
     // Every band kind has its strip; absent ones are empty and 0 mm high.
     QList<ReportBand> bands;
@@ -548,19 +619,25 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     addRect->setObjectName(QStringLiteral("acAddRect"));
     QAction *addImageAction = toolbar->addAction(QStringLiteral("تصویر"), this, [this] { addImage(); });
     addImageAction->setObjectName(QStringLiteral("acAddImage"));
+    QAction *addChart = toolbar->addAction(QStringLiteral("نمودار"), this, [this] { addItem(ItemKind::Chart); });
+    addChart->setObjectName(QStringLiteral("acAddChart"));
+    addChart->setToolTip(QStringLiteral("نمودار کارکرد روزها در برابر موظفی"));
     QAction *remove = toolbar->addAction(QStringLiteral("حذف"), this, [this] { removeSelected(); });
     remove->setObjectName(QStringLiteral("acDelete"));
+    QAction *cut = toolbar->addAction(QStringLiteral("برش"), this, [this] { cutSelected(); });
+    cut->setObjectName(QStringLiteral("acCut"));
+    cut->setShortcut(QKeySequence::Cut);
     QAction *copy = toolbar->addAction(QStringLiteral("رونوشت"), this, [this] { copySelected(); });
     copy->setObjectName(QStringLiteral("acCopy"));
     copy->setShortcut(QKeySequence::Copy);
     QAction *pasteAction = toolbar->addAction(QStringLiteral("چسباندن"), this, [this] { paste(); });
     pasteAction->setObjectName(QStringLiteral("acPaste"));
     pasteAction->setShortcut(QKeySequence::Paste);
-    // Text boxes keep their own copy and paste: these act where the canvas has the focus.
-    for (QAction *a : {copy, pasteAction})
+    // Text boxes keep their own cut, copy and paste: these act where the canvas has the focus.
+    for (QAction *a : {cut, copy, pasteAction}) {
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    m_canvas->addAction(copy);
-    m_canvas->addAction(pasteAction);
+        m_canvas->addAction(a);
+    }
 
     // Property panel.
     auto *props = new QWidget(this);
@@ -691,7 +768,7 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     previewScroll->setWidget(m_preview);
     previewScroll->setWidgetResizable(true);
     auto *previewBox = new QWidget(this);
-    previewBox->setMinimumWidth(240); // the page stays readable and its pager whole
+    previewBox->setMinimumWidth(220); // the page stays readable and its pager whole
     auto *previewLayout = new QVBoxLayout(previewBox);
     previewLayout->setContentsMargins(0, 0, 0, 0);
     // Paging through the live preview; in a right-to-left window "previous" stands on the right.
@@ -719,9 +796,16 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     previewLayout->addWidget(m_previewError);
     previewLayout->addWidget(previewScroll, 1);
 
+    // The panel keeps to its column: boxes narrow rather than run off its edge.
+    for (QComboBox *c : props->findChildren<QComboBox *>()) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(6);
+    }
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     auto *side = new QSplitter(Qt::Vertical, this);
     // The panel scrolls on its own so the field tree keeps room on a small screen.
     auto *propsScroll = new QScrollArea(this);
+    propsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     propsScroll->setWidget(props);
     propsScroll->setWidgetResizable(true);
     propsScroll->setFrameShape(QFrame::NoFrame);
@@ -735,7 +819,8 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     m_splitter->addWidget(previewBox);
     m_splitter->setStretchFactor(1, 3);
     m_splitter->setStretchFactor(2, 2);
-    m_splitter->setSizes({320, 700, 420});
+    // At 1366 pixels the canvas shows the whole width of an A4 page.
+    m_splitter->setSizes({250, 800, 220});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -802,6 +887,26 @@ void TfrmReportDesigner::loadPreferences()
     QSettings s(preferencesFile(), QSettings::IniFormat);
     restoreGeometry(s.value(QStringLiteral("designer/geometry")).toByteArray());
     m_splitter->restoreState(s.value(QStringLiteral("designer/splitter")).toByteArray());
+    // A size kept from a larger screen is cut to this one.
+    const QSize fit = fittingSize();
+    if (width() > fit.width() || height() > fit.height())
+        resize(fit.boundedTo(size()));
+}
+
+QSize TfrmReportDesigner::fittingSize() const
+{
+    // Room for the window manager's frame and a panel: the whole window, the
+    // property panel with it, stays on a 1366 x 768 screen.
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return QSize(1200, 700);
+    const QRect available = s->availableGeometry();
+    return QSize(qMin(1280, available.width() - 24), qMin(860, available.height() - 48));
+}
+
+QString TfrmReportDesigner::windowTitleFor(const QString &fileName)
+{
+    return QStringLiteral("طراحی گزارش - %1").arg(QFileInfo(fileName).fileName());
 }
 
 QRectF TfrmReportDesigner::bandSceneRect(int band) const
@@ -862,8 +967,9 @@ void TfrmReportDesigner::rebuildScene()
         caption->setPen(QPen(QColor(150, 160, 180)));
         m_scene->addItem(caption);
         m_captions << caption;
+        caption->setToolTip(bandTooltip(band.kind));
         auto *label = new QGraphicsSimpleTextItem(
-            QStringLiteral("%1  (%2 میلی‌متر)").arg(bandCaption(band.kind)).arg(band.height), caption);
+            QStringLiteral("%1  (%2 میلی‌متر)").arg(bandCaption(band.kind), persianNumber(band.height)), caption);
         QFont f = label->font();
         f.setPixelSize(int(kCaption * kScale * 0.6));
         label->setFont(f);
@@ -886,7 +992,8 @@ void TfrmReportDesigner::rebuildScene()
     // A right-to-left page keeps its right edge where it was in the view.
     QScrollBar *h = m_canvas->horizontalScrollBar();
     const int fromRight = h->maximum() - h->value();
-    m_scene->setSceneRect(-16, -10, width + 32, y + 20);
+    // A narrow margin: on a 1366-pixel screen the whole A4 width fits the canvas.
+    m_scene->setSceneRect(-6, -10, width + 12, y + 20);
     if (m_template.rightToLeft)
         h->setValue(h->maximum() - fromRight);
     syncScene();
@@ -1059,6 +1166,12 @@ void TfrmReportDesigner::addItem(ItemKind kind)
         item.name = uniqueName(t, QStringLiteral("Line"));
         item.geometry = QRectF(0, 0, 50, 0);
         break;
+    case ItemKind::Chart:
+        item.name = uniqueName(t, QStringLiteral("Chart"));
+        item.geometry = QRectF(0, 0, qMin(90.0, t.contentWidth()), 30);
+        if (b.height < 30)
+            b.height = 30;
+        break;
     default:
         item.name = uniqueName(t, QStringLiteral("Box"));
         item.geometry = QRectF(0, 0, 30, 5);
@@ -1167,6 +1280,14 @@ void TfrmReportDesigner::copySelected()
     auto *mime = new QMimeData;
     mime->setData(DesignerCanvas::itemsMimeType(), TemplateIO::write(clip));
     QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void TfrmReportDesigner::cutSelected()
+{
+    if (m_selected.isEmpty())
+        return;
+    copySelected();
+    removeSelected();
 }
 
 bool TfrmReportDesigner::paste()
@@ -1489,7 +1610,7 @@ void TfrmReportDesigner::updatePreview()
         m_previewError->setText(e.message());
         m_previewError->show();
     }
-    m_pageLabel->setText(QStringLiteral("صفحهٔ %1 از %2").arg(m_previewPage + 1).arg(m_previewPageCount));
+    m_pageLabel->setText(QStringLiteral("صفحهٔ %1 از %2").arg(persianNumber(m_previewPage + 1), persianNumber(m_previewPageCount)));
     m_pagePrev->setEnabled(m_previewPage > 0);
     m_pageNext->setEnabled(m_previewPage + 1 < m_previewPageCount);
 }
@@ -1520,7 +1641,7 @@ bool TfrmReportDesigner::writeTo(const QString &fileName)
         return false;
     }
     m_fileName = fileName;
-    setWindowTitle(QStringLiteral("طراحی گزارش - %1").arg(fileName));
+    setWindowTitle(windowTitleFor(fileName));
     m_undo->setClean();
     return true;
 }

@@ -54,6 +54,11 @@ public:
     bool isModified() const;
     QUndoStack *undoStack() const { return m_undo; }
     DesignerCanvas *canvas() const { return m_canvas; }
+    const ReportData &reportData() const { return m_data; }
+    // The window's size on this screen: at most 1280 x 860, less on a smaller screen.
+    QSize fittingSize() const;
+    // "طراحی گزارش - RepTimeSheet.rtm": the template's file name, not its folder.
+    static QString windowTitleFor(const QString &fileName);
 
     // The selection's lead: a band, or the item whose properties the panel shows.
     DesignerSelection selection() const { return m_selection; }
@@ -82,6 +87,8 @@ public:
     // The selected items to the clipboard, and back into the template: into the
     // selected band when they came from one band, else each into its own kind of band.
     void copySelected();
+    // Copy, then remove: one undoable step for the removal.
+    void cutSelected();
     bool paste();
     // Items dragged on the canvas: each lands in the band under its top edge,
     // all in one undoable step.

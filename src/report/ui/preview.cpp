@@ -6,10 +6,17 @@
 #include "designer.h"
 #include "report/engine.h"
 #include "report/enginemonth.h"
+#include "report/monthquery.h"
 #include "report/reportfolders.h"
 #include "report/template.h"
 
 #include <QAction>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPrintPreviewWidget>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QFileDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -43,25 +50,38 @@ QString askOpenFileName(QWidget *parent, const QString &caption, const QString &
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
 }
 
-void preview(QWidget *parent, const MonthResult &month) { preview(parent, ReportMonth::toReportData(month)); }
+void preview(QWidget *parent, const MonthResult &month)
+{
+    preview(parent, ReportMonth::toReportData(month), ReportMonth::pdfFileName(month.filter));
+}
 
-void preview(QWidget *parent, const ReportData &data)
+void preview(QWidget *parent, const ReportData &data, const QString &pdfName)
 {
     // Loaded before anything is shown: a bad template opens no window.
     const ReportTemplate report = TemplateIO::read(templatePath());
     const ReportEngine engine(report, data);
     const QList<RenderedPage> pages = engine.render();
+    const PdfInfo info = ReportMonth::pdfInfo(data);
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
-    printer.setDocName(report.name.isEmpty() ? QStringLiteral("Report") : report.name);
+    printer.setDocName(info.title);
+    printer.setCreator(info.creator);
     printer.setPageLayout(QPageLayout(QPageSize(report.pageSize, QPageSize::Millimeter),
                                       report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("PrintPreview"));
-    dialog.setWindowTitle(QStringLiteral("پیش‌نمایش چاپ"));
+    dialog.setWindowTitle(QStringLiteral("پیش‌نمایش چاپ - %1").arg(info.title));
     dialog.setLayoutDirection(Qt::RightToLeft);
+    dialog.setWindowFlag(Qt::WindowMaximizeButtonHint);
+    // Most of the screen, the page at the window's width: a page read, not a thumbnail.
+    dialog.resize(previewSize(parent));
+    if (auto *widget = dialog.findChild<QPrintPreviewWidget *>()) {
+        widget->setZoomMode(QPrintPreviewWidget::FitToWidth);
+        // The dialog chooses its own zoom as it is first shown: fit the width after that.
+        QTimer::singleShot(0, &dialog, [widget] { widget->fitToWidth(); });
+    }
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&](QPrinter *target) { engine.paint(target, pages); });
 
@@ -70,18 +90,32 @@ void preview(QWidget *parent, const ReportData &data)
         pdf->setObjectName(QStringLiteral("acSavePdf"));
         pdf->setToolTip(QStringLiteral("ذخیره به صورت PDF"));
         QObject::connect(pdf, &QAction::triggered, &dialog, [&] {
-            const QString file = askFileName(&dialog, QStringLiteral("ذخیره به صورت PDF"),
-                                             printer.docName() + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
+            const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            const QString suggested = QDir(folder).filePath(pdfName.isEmpty() ? info.title + QStringLiteral(".pdf") : pdfName);
+            const QString file = askFileName(&dialog, QStringLiteral("ذخیره به صورت PDF"), suggested, QStringLiteral("PDF (*.pdf)"));
             if (file.isEmpty())
                 return;
             // Through a temporary file: a PDF the user saved before under this
             // name stays whole until the new one is.
-            const auto write = [&](const QString &temporary) { return engine.writePdf(temporary); };
+            const auto write = [&](const QString &temporary) { return engine.writePdf(temporary, nullptr, &info); };
+            // The path is isolated left to right inside the Persian sentence.
+            const QString shown = QChar(0x2066) + QDir::toNativeSeparators(file) + QChar(0x2069);
             if (!AtomicFile::writeThrough(file, write))
-                Messages::showMessage(QStringLiteral("فایل PDF ذخیره نشد: %1").arg(file));
+                Messages::showWarning(QStringLiteral("فایل PDF ذخیره نشد: %1").arg(shown));
+            else
+                Messages::showMessage(QStringLiteral("گزارش در این فایل ذخیره شد:\n%1").arg(shown));
         });
     }
     runModal(&dialog);
+}
+
+QSize previewSize(const QWidget *parent)
+{
+    const QScreen *screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return QSize(1000, 700);
+    const QRect available = screen->availableGeometry();
+    return QSize(available.width() * 9 / 10, available.height() * 9 / 10);
 }
 
 void design(QWidget *parent, const MonthResult &month) { design(parent, ReportMonth::toReportData(month)); }

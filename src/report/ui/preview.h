@@ -10,6 +10,7 @@
 
 #include "report/enginedata.h"
 
+#include <QSize>
 #include <QString>
 #include <functional>
 
@@ -18,8 +19,13 @@ struct MonthResult;
 
 namespace ReportPrinting {
 // acprint: the print preview over the month, from which the user prints or saves a PDF.
+// The window fills most of the screen with the page at its width; its PDF
+// button suggests `pdfName` (ReportMonth::pdfFileName) in the documents folder
+// and says where the file went.
 void preview(QWidget *parent, const MonthResult &month);
-void preview(QWidget *parent, const ReportData &data);
+void preview(QWidget *parent, const ReportData &data, const QString &pdfName = QString());
+// Nine tenths of the available screen.
+QSize previewSize(const QWidget *parent);
 // acdesighn: the designer on the template, with the month for its live preview.
 void design(QWidget *parent, const MonthResult &month);
 void design(QWidget *parent, const ReportData &data);

@@ -6,7 +6,9 @@
 #include "common/ui/application.h"
 #include "dialogs/ui/searchindataset.h"
 #include "masterdata/holidays.h"
+#include "report/enginemonth.h"
 #include "report/monthmodels.h"
+#include "report/ui/monthchartview.h"
 #include "report/monthclose.h"
 #include "report/reportstore.h"
 #include "shell/loginstore.h"
@@ -17,6 +19,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QSplitter>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -71,6 +74,16 @@ Tfrmrep::Tfrmrep(QWidget *parent)
         grid->horizontalHeader()->setHighlightSections(false);
     }
     ui->wwDBGrid1->setItemDelegate(new CheckBoxDelegate(ui->wwDBGrid1));
+    // The day's allocations and the month chart share the lower half.
+    auto *lower = new QSplitter(Qt::Horizontal, this);
+    lower->setObjectName(QStringLiteral("LowerSplitter"));
+    lower->setChildrenCollapsible(false);
+    ui->Splitter1->replaceWidget(ui->Splitter1->indexOf(ui->dbgDetail), lower);
+    lower->addWidget(ui->dbgDetail);
+    m_chart = new MonthChartView(lower);
+    lower->addWidget(m_chart);
+    lower->setStretchFactor(0, 3);
+    lower->setStretchFactor(1, 2);
     ui->Splitter1->setStretchFactor(0, 3);
     ui->Splitter1->setStretchFactor(1, 2);
     sizeColumns();
@@ -207,6 +220,7 @@ void Tfrmrep::acdofilterExecute()
     }
     m_days->setHolidayTitles(titles);
     m_days->setMonth(&m_result);
+    m_chart->setData(ReportMonth::dayData(m_result));
     sizeColumns();
     moveTo(0);
     showDay(m_days->rowCount() > 0 ? 0 : -1);

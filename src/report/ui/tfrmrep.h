@@ -1,8 +1,8 @@
 #pragma once
 // Tfrmrep: the monthly timesheet report. A person and a month are picked, the
 // filter lists the days with their allocations, and supervisors give or withdraw
-// the supervisor's and the manager's approval of the month. The print and design
-// buttons belong to the report engine and stay disabled until it is wired.
+// the supervisor's and the manager's approval of the month. Beside the day's
+// allocations the month chart shows the filtered days as the print draws them.
 
 #include "dialogs/persistentquery.h"
 #include "report/monthquery.h"
@@ -16,6 +16,7 @@ class Tfrmrep;
 }
 class DayListModel;
 class AllocationModel;
+class MonthChartView;
 class QAction;
 class QCheckBox;
 class QLineEdit;
@@ -47,6 +48,7 @@ public:
 
     QTableView *dayGrid() const;
     QTableView *detailGrid() const;
+    MonthChartView *chart() const { return m_chart; }
 
 private:
     void showDay(int row);
@@ -61,6 +63,7 @@ private:
     std::unique_ptr<Ui::Tfrmrep> ui;
     DayListModel *m_days;
     AllocationModel *m_allocations;
+    MonthChartView *m_chart;
     PersistentQuery m_qryUser;
     PersistentQuery m_qrySelectYmd;
     QString m_personCode;

@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QGraphicsSimpleTextItem>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -244,9 +246,10 @@ private slots:
         height->setValue(20);
         emit height->editingFinished();
         QCOMPARE(d->editedTemplate().bands.at(title).height, 20.0);
-        QCOMPARE(d->bandSceneRect(header).top(), titleBand.bottom() + 5 * TfrmReportDesigner::kScale + 5 * TfrmReportDesigner::kScale);
+        // The title band grew from 13 mm to 20; the page header's strip is 5 mm.
+        QCOMPARE(d->bandSceneRect(header).top(), titleBand.bottom() + 7 * TfrmReportDesigner::kScale + 5 * TfrmReportDesigner::kScale);
         d->undoStack()->undo();
-        QCOMPARE(d->editedTemplate().bands.at(title).height, 15.0);
+        QCOMPARE(d->editedTemplate().bands.at(title).height, 13.0);
     }
 
     void dragItemIntoAnotherBand()
@@ -368,8 +371,8 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<double>("dragMm");
         QTest::addColumn<double>("height");
-        QTest::newRow("taller") << int(BandKind::Title) << 7.3 << 22.0;
-        QTest::newRow("shorter") << int(BandKind::Title) << -4.8 << 10.0;
+        QTest::newRow("taller") << int(BandKind::Title) << 7.3 << 20.0;
+        QTest::newRow("shorter") << int(BandKind::Title) << -4.8 << 8.0;
         QTest::newRow("empty band opened") << int(BandKind::DayFooter) << 4.2 << 4.0;
         QTest::newRow("not below nothing") << int(BandKind::ColumnHeader) << -30.0 << 0.0;
     }
@@ -442,6 +445,89 @@ private slots:
         d->done(QDialog::Rejected);
     }
 
+    // What the designer shows is Persian; the identifiers stay in the file
+    // and show as tooltips. The title names the template's file, not its folder.
+    void persianCaptionsIdentifiersAsTooltips()
+    {
+        Fixture f;
+        auto d = f.open();
+        QCOMPARE(d->windowTitle(), QStringLiteral("طراحی گزارش - RepTimeSheet.rtm"));
+        auto *tree = d->findChild<DesignerFieldTree *>(QStringLiteral("FieldTree"));
+        QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("روزهای ماه"));
+        QCOMPARE(tree->topLevelItem(0)->toolTip(0), QStringLiteral("plMaster (plCashDaryaft)"));
+        QTreeWidgetItem *worked = tree->findExpression(QStringLiteral("plMaster.KarkardHour"));
+        QCOMPARE(worked->text(0), QStringLiteral("ساعت کارکرد"));
+        QCOMPARE(worked->toolTip(0), QStringLiteral("plMaster.KarkardHour"));
+        QTreeWidgetItem *hours = tree->findExpression(QStringLiteral("ppProjectHours.TitleHour"));
+        QVERIFY(hours);
+        QCOMPARE(hours->parent()->text(0), QStringLiteral("ساعات پروژه‌ها"));
+        // No Latin letters on a source's or field's caption.
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            QVERIFY2(!tree->topLevelItem(i)->text(0).contains(latin), qPrintable(tree->topLevelItem(i)->text(0)));
+            for (int j = 0; j < tree->topLevelItem(i)->childCount(); ++j)
+                QVERIFY2(!tree->topLevelItem(i)->child(j)->text(0).contains(latin),
+                         qPrintable(tree->topLevelItem(i)->child(j)->text(0)));
+        }
+        // Band strips: Persian caption and height; the band's name and source in the tooltip.
+        QStringList strips, tips;
+        for (QGraphicsItem *item : d->canvas()->scene()->items())
+            if (auto *label = dynamic_cast<QGraphicsSimpleTextItem *>(item)) {
+                strips << label->text();
+                tips << label->parentItem()->toolTip();
+            }
+        QVERIFY2(strips.contains(QStringLiteral("روز  (۶ میلی‌متر)")), qPrintable(strips.join(QLatin1Char('|'))));
+        QVERIFY2(strips.contains(QStringLiteral("ساعات پروژه‌ها  (۴٫۵ میلی‌متر)")), qPrintable(strips.join(QLatin1Char('|'))));
+        QVERIFY(tips.contains(QStringLiteral("day (plMaster, plCashDaryaft)")));
+        for (const QString &strip : std::as_const(strips))
+            QVERIFY2(!strip.contains(latin), qPrintable(strip));
+    }
+
+    // Cut takes the selection to the clipboard and out of the band in one
+    // step; paste brings it back. A chart item is added from the toolbar.
+    void cutPasteAndAChart()
+    {
+        Fixture f;
+        auto d = f.open();
+        const int day = d->bandIndex(BandKind::Day);
+        const ReportItem first = d->editedTemplate().bands.at(day).items.at(0);
+        const int count = int(d->editedTemplate().bands.at(day).items.size());
+        d->select({day, 0});
+        auto *cut = d->findChild<QAction *>(QStringLiteral("acCut"));
+        QCOMPARE(cut->shortcut(), QKeySequence(QKeySequence::Cut));
+        cut->trigger();
+        QCOMPARE(d->editedTemplate().bands.at(day).items.size(), count - 1);
+        QVERIFY(d->editedTemplate().bands.at(day).items.at(0).name != first.name);
+        d->select({day, -1});
+        QVERIFY(d->paste());
+        const ReportItem back = d->editedTemplate().bands.at(day).items.last();
+        QCOMPARE(back.text, first.text);
+        QCOMPARE(back.geometry, first.geometry);
+
+        const int summary = d->bandIndex(BandKind::Summary);
+        d->select({summary, -1});
+        d->findChild<QAction *>(QStringLiteral("acAddChart"))->trigger();
+        const ReportItem chart = d->editedTemplate().bands.at(summary).items.last();
+        QCOMPARE(chart.kind, ItemKind::Chart);
+        QVERIFY(chart.geometry.width() > 0 && chart.geometry.height() > 0);
+        // It is drawn in the live preview and saved as a chart element.
+        QVERIFY(!d->previewImage().isNull());
+        QVERIFY(TemplateIO::write(d->savedForm()).contains("<chart name=\"" + chart.name.toUtf8() + "\""));
+        Messages::Script answers;
+        answers.answers = {true};
+        d->done(QDialog::Rejected);
+    }
+
+    // The window fits the screen it opens on, frame and panel included.
+    void fitsTheScreen()
+    {
+        Fixture f;
+        auto d = f.open();
+        const QRect available = d->screen()->availableGeometry();
+        QVERIFY(d->width() <= available.width() - 24 && d->height() <= available.height() - 48);
+        QVERIFY(d->fittingSize().width() <= 1280 && d->fittingSize().height() <= 860);
+    }
+
     void previewPagesForwardAndBack()
     {
         Fixture f;
@@ -455,13 +541,13 @@ private slots:
         QCOMPARE(d->previewPage(), 0);
         QVERIFY(!prev->isEnabled());
         QVERIFY(next->isEnabled());
-        QCOMPARE(label->text(), QStringLiteral("صفحهٔ 1 از 3"));
+        QCOMPARE(label->text(), QStringLiteral("صفحهٔ ۱ از ۳"));
         next->click();
         QCOMPARE(d->previewPage(), 1);
         QVERIFY(d->previewImage() != first);
         next->click();
         QVERIFY(!next->isEnabled());
-        QCOMPARE(label->text(), QStringLiteral("صفحهٔ 3 از 3"));
+        QCOMPARE(label->text(), QStringLiteral("صفحهٔ ۳ از ۳"));
         // An edit redraws the page being looked at.
         const QImage third = d->previewImage();
         d->select({d->bandIndex(BandKind::PageFooter), 0});
@@ -534,7 +620,7 @@ private slots:
         QVERIFY(d->addImage());
         const ReportItem image = d->editedTemplate().bands.at(d->bandIndex(BandKind::Title)).items.last();
         QCOMPARE(image.kind, ItemKind::Image);
-        QCOMPARE(image.geometry.size(), QSizeF(30, 15)); // the band's 15 mm, in the image's proportions
+        QCOMPARE(image.geometry.size(), QSizeF(26, 13)); // the band's 13 mm, in the image's proportions
         QCOMPARE(QImage::fromData(image.image).size(), QSize(40, 20));
         offered = f.file; // a template, not an image
         {
@@ -665,19 +751,34 @@ private slots:
             QFile earlier(pdf); // saved before: replaced whole, through a temporary file
             QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("an earlier report") > 0);
         }
+        QString suggested;
+        QSize size;
+        QPrintPreviewWidget::ZoomMode zoom = QPrintPreviewWidget::CustomZoom;
+        Messages::Script messages;
         {
-            ReportPrinting::setFileNamePrompt([&](QWidget *, const QString &, const QString &, const QString &) { return pdf; });
+            ReportPrinting::setFileNamePrompt([&](QWidget *, const QString &, const QString &offered, const QString &) {
+                suggested = offered;
+                return pdf;
+            });
             ModalScript s([&](QDialog *dialog) {
                 auto *preview = dialog->findChild<QPrintPreviewWidget *>();
                 preview->updatePreview();
                 pages = preview->pageCount();
+                size = dialog->size();
+                zoom = preview->zoomMode();
                 dialog->findChild<QAction *>(QStringLiteral("acSavePdf"))->trigger();
                 return 0;
             });
-            ReportPrinting::preview(nullptr, data);
+            ReportPrinting::preview(nullptr, data, QStringLiteral("کارکرد-m.ahmadi-1402-01.pdf"));
             ReportPrinting::setFileNamePrompt({});
         }
         QCOMPARE(pages, 3);
+        // Most of the screen, the page at its width.
+        QCOMPARE(size, ReportPrinting::previewSize(nullptr));
+        QCOMPARE(zoom, QPrintPreviewWidget::FitToWidth);
+        QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("کارکرد-m.ahmadi-1402-01.pdf"));
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY2(messages.lastText().contains(pdf), qPrintable(messages.lastText()));
         QVERIFY(bytesOf(pdf).startsWith("%PDF"));
         QCOMPARE(QDir(program.path()).entryList({QStringLiteral("saved.pdf*")}, QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("saved.pdf")});

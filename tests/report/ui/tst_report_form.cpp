@@ -5,6 +5,7 @@
 #include "common/ui/showformmodal.h"
 #include "dialogs/ui/dbgrid.h"
 #include "dialogs/ui/searchindataset.h"
+#include "report/ui/monthchartview.h"
 #include "report/ui/tfrmrep.h"
 #include "../reportfixture.h"
 #include "shell/loginstore.h"
@@ -129,6 +130,12 @@ private slots:
             QVERIFY(detail->columnWidth(c) >= qMin(detail->fontMetrics().horizontalAdvance(cell(detail, 0, c)) + 14, 320));
         QCOMPARE(cell(detail, 0, 1), ReportFixture::longTitle().left(30));
         QCOMPARE(form.month().total(u"KarkardHour"_qs), std::optional<TimeAmount>({16, 30}));
+        // The month chart draws the filtered days, the worked time of each.
+        auto *chart = form.findChild<MonthChartView *>(u"MonthChart"_qs);
+        QVERIFY(chart);
+        QCOMPARE(chart->data().days.size(), 2);
+        QCOMPARE(chart->data().days.at(1).row.value(u"KarkardHour"_qs).toInt(), 8);
+        QCOMPARE(chart->data().days.at(1).row.value(u"KarkardMinute"_qs).toInt(), 40);
 
         // The navigator moves the current day; the day without allocations shows none.
         auto *next = form.findChild<QToolButton *>(u"nbNext"_qs);
@@ -154,6 +161,7 @@ private slots:
         filter(form);
         QCOMPARE(days->model()->rowCount(), 1);
         QCOMPARE(cell(days, 0, 0), u"1405/07/01"_qs);
+        QCOMPARE(chart->data().days.size(), 1);
 
         // The other year's month 7 is its own month.
         pickPerson(form, u"ali"_qs);

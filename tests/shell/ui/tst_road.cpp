@@ -312,7 +312,9 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(problems, QStringList());
         QCOMPARE(opened, (QStringList{u"TfrmMainMenu"_s, u"Tfrmrep"_s}));
-        QCOMPARE(messages.texts(), QStringList());
+        // The one message: where the PDF went.
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY2(messages.lastText().contains(pdf), qPrintable(messages.lastText()));
         QCOMPARE(rows(u"select Year, Month, PersonCode, TaeedKonnade1, TaeedKonnade2 from TaeedTimSheet"_s),
                  QStringList{u"1403|7|ali|boss|null"_s});
         QVERIFY(previewed);
