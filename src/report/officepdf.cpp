@@ -1,6 +1,7 @@
 #include "officepdf.h"
 #include "report/engine.h"
 #include "report/enginemonth.h"
+#include "calendar/jalalicalendar.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -37,6 +38,7 @@ Document::~Document() = default;
 bool Document::build(const QList<MonthResult> &months, const Progress &progress)
 {
     m_persons.clear();
+    m_month = months.isEmpty() ? MonthFilter() : months.first().filter.normalized();
     const qint64 total = months.size();
     for (const MonthResult &month : months) {
         if (progress && !progress(qint64(m_persons.size()), total)) {
@@ -58,6 +60,16 @@ int Document::pageCount() const
     for (const auto &person : m_persons)
         pages += int(person->pages.size());
     return pages;
+}
+
+PdfInfo Document::pdfInfo() const
+{
+    PdfInfo info = ReportMonth::pdfInfo(ReportData());
+    const int month = m_month.month.toInt();
+    if (!m_month.year.isEmpty() && month >= 1 && month <= 12)
+        info.title += QStringLiteral(" - ") + JalaliMonthNames.at(month - 1) + QLatin1Char(' ') + m_month.year;
+    info.title += QStringLiteral(" - %1 نفر").arg(m_persons.size());
+    return info;
 }
 
 bool Document::paint(QPagedPaintDevice *device, const Progress &progress) const
@@ -92,22 +104,30 @@ bool Document::paint(QPagedPaintDevice *device, const Progress &progress) const
 
 bool Document::writePdf(const QString &fileName, QString *error, const Progress &progress) const
 {
-    QPdfWriter writer(fileName);
-    writer.setResolution(600);
-    writer.setCreator(QStringLiteral("dorv"));
-    writer.setTitle(m_report.name);
-    writer.setPageLayout(QPageLayout(QPageSize(m_report.pageSize, QPageSize::Millimeter),
-                                     m_report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    const PdfInfo info = pdfInfo();
     bool cancelled = false;
-    const Progress watch = [&](qint64 done, qint64 total) {
-        cancelled = progress && !progress(done, total);
-        return !cancelled;
-    };
-    if (!paint(&writer, watch)) {
+    {
+        QPdfWriter writer(fileName);
+        writer.setResolution(600);
+        writer.setCreator(info.creator);
+        writer.setTitle(info.title);
+        writer.setPageLayout(QPageLayout(QPageSize(m_report.pageSize, QPageSize::Millimeter),
+                                         m_report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        const Progress watch = [&](qint64 done, qint64 total) {
+            cancelled = progress && !progress(done, total);
+            return !cancelled;
+        };
+        if (!paint(&writer, watch)) {
+            if (error)
+                *error = cancelled ? QStringLiteral("PDF file %1 was cancelled").arg(fileName)
+                                   : QStringLiteral("PDF file %1 could not be written").arg(fileName);
+            return false;
+        }
+    }
+    if (!setPdfInfo(fileName, info)) {
         if (error)
-            *error = cancelled ? QStringLiteral("PDF file %1 was cancelled").arg(fileName)
-                               : QStringLiteral("PDF file %1 could not be written").arg(fileName);
+            *error = QStringLiteral("PDF file %1 could not be completed").arg(fileName);
         return false;
     }
     return true;

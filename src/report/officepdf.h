@@ -5,6 +5,7 @@
 // pages). Used by the command line's whole-office PDF and by the month-close
 // form's print with its preview.
 
+#include "report/engine.h"
 #include "report/enginedata.h"
 #include "report/monthquery.h"
 #include "report/template.h"
@@ -18,8 +19,6 @@
 #include <vector>
 
 class QPagedPaintDevice;
-class ReportEngine;
-struct RenderedPage;
 
 namespace OfficeReport {
 
@@ -45,19 +44,22 @@ public:
 
     const ReportTemplate &report() const { return m_report; }
     int pageCount() const;
+    // The PDF's properties: the month and how many persons it holds.
+    PdfInfo pdfInfo() const;
 
     // Paints every page on a device whose page is already set (a printer the
     // user configured in the preview). False when the device could not be
     // painted on or the work was cancelled.
     bool paint(QPagedPaintDevice *device, const Progress &progress = {}) const;
-    // The PDF with the template's paper (the caller gives a temporary name and
-    // renames it, see AtomicFile). False with *error when it cannot be written,
-    // or when cancelled.
+    // The PDF with the template's paper and pdfInfo()'s properties (the caller
+    // gives a temporary name and renames it, see AtomicFile). False with *error
+    // when it cannot be written, or when cancelled.
     bool writePdf(const QString &fileName, QString *error = nullptr, const Progress &progress = {}) const;
 
 private:
     struct Person;
     ReportTemplate m_report;
+    MonthFilter m_month; // of the first person: every person's is the same month
     std::vector<std::unique_ptr<Person>> m_persons;
 };
 

@@ -4,7 +4,6 @@
 // Reading and laying out a large office shows a progress dialog that can be
 // cancelled; a cancelled print opens nothing and a cancelled PDF leaves no file.
 
-#include <QString>
 #include <QStringList>
 
 class QWidget;
@@ -14,6 +13,4 @@ namespace OfficePrinting {
 // template raises TemplateError before anything is read or shown. Returns false
 // when the user cancelled the preparation.
 bool preview(QWidget *parent, const QStringList &persons, int year, int month);
-// The PDF name offered for a month of several persons.
-QString suggestedPdfName(int year, int month);
 }

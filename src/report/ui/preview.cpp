@@ -61,8 +61,21 @@ void preview(QWidget *parent, const ReportData &data, const QString &pdfName)
     const ReportTemplate report = TemplateIO::read(templatePath());
     const ReportEngine engine(report, data);
     const QList<RenderedPage> pages = engine.render();
-    const PdfInfo info = ReportMonth::pdfInfo(data);
+    PreviewSource source;
+    source.report = &report;
+    source.info = ReportMonth::pdfInfo(data);
+    source.pdfName = pdfName;
+    source.paint = [&](QPrinter *target, QDialog *) { engine.paint(target, pages); };
+    source.writePdf = [&](const QString &temporary, QWidget *, bool *) {
+        return engine.writePdf(temporary, nullptr, &source.info);
+    };
+    showPreview(parent, source);
+}
 
+void showPreview(QWidget *parent, const PreviewSource &source)
+{
+    const ReportTemplate &report = *source.report;
+    const PdfInfo &info = source.info;
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setDocName(info.title);
@@ -83,7 +96,7 @@ void preview(QWidget *parent, const ReportData &data, const QString &pdfName)
         QTimer::singleShot(0, &dialog, [widget] { widget->fitToWidth(); });
     }
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&](QPrinter *target) { engine.paint(target, pages); });
+                     [&](QPrinter *target) { source.paint(target, &dialog); });
 
     if (QToolBar *bar = dialog.findChild<QToolBar *>()) {
         QAction *pdf = bar->addAction(QStringLiteral("PDF"));
@@ -91,19 +104,21 @@ void preview(QWidget *parent, const ReportData &data, const QString &pdfName)
         pdf->setToolTip(QStringLiteral("ذخیره به صورت PDF"));
         QObject::connect(pdf, &QAction::triggered, &dialog, [&] {
             const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-            const QString suggested = QDir(folder).filePath(pdfName.isEmpty() ? info.title + QStringLiteral(".pdf") : pdfName);
+            const QString suggested =
+                QDir(folder).filePath(source.pdfName.isEmpty() ? info.title + QStringLiteral(".pdf") : source.pdfName);
             const QString file = askFileName(&dialog, QStringLiteral("ذخیره به صورت PDF"), suggested, QStringLiteral("PDF (*.pdf)"));
             if (file.isEmpty())
                 return;
             // Through a temporary file: a PDF the user saved before under this
-            // name stays whole until the new one is.
-            const auto write = [&](const QString &temporary) { return engine.writePdf(temporary, nullptr, &info); };
+            // name stays whole until the new one is, and a cancel leaves none.
+            bool cancelled = false;
+            const auto write = [&](const QString &temporary) { return source.writePdf(temporary, &dialog, &cancelled); };
             // The path is isolated left to right inside the Persian sentence.
             const QString shown = QChar(0x2066) + QDir::toNativeSeparators(file) + QChar(0x2069);
-            if (!AtomicFile::writeThrough(file, write))
-                Messages::showWarning(QStringLiteral("فایل PDF ذخیره نشد: %1").arg(shown));
-            else
+            if (AtomicFile::writeThrough(file, write))
                 Messages::showMessage(QStringLiteral("گزارش در این فایل ذخیره شد:\n%1").arg(shown));
+            else if (!cancelled)
+                Messages::showWarning(QStringLiteral("فایل PDF ذخیره نشد: %1").arg(shown));
         });
     }
     runModal(&dialog);

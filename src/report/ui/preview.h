@@ -8,12 +8,15 @@
 //   connect(ui->acprint, &QAction::triggered, this, [this] { ReportPrinting::preview(this, m_result); });
 //   connect(ui->acdesighn, &QAction::triggered, this, [this] { ReportPrinting::design(this, m_result); });
 
+#include "report/engine.h"
 #include "report/enginedata.h"
 
 #include <QSize>
 #include <QString>
 #include <functional>
 
+class QDialog;
+class QPrinter;
 class QWidget;
 struct MonthResult;
 
@@ -24,6 +27,20 @@ namespace ReportPrinting {
 // and says where the file went.
 void preview(QWidget *parent, const MonthResult &month);
 void preview(QWidget *parent, const ReportData &data, const QString &pdfName = QString());
+// The preview window every print shares: most of the screen, the page at its
+// width, a PDF button that offers `pdfName` in the documents folder, writes
+// through a temporary file and says where the file went.
+struct PreviewSource {
+    const ReportTemplate *report = nullptr; // paper size and orientation
+    PdfInfo info;                           // window title, printer job and PDF properties
+    QString pdfName;
+    // Paints every page on the preview's or the printer's device.
+    std::function<void(QPrinter *target, QDialog *preview)> paint;
+    // Writes the PDF into a temporary file; false when it failed, or when the
+    // user cancelled it (then *cancelled is set and no warning is shown).
+    std::function<bool(const QString &temporary, QWidget *preview, bool *cancelled)> writePdf;
+};
+void showPreview(QWidget *parent, const PreviewSource &source);
 // Nine tenths of the available screen.
 QSize previewSize(const QWidget *parent);
 // acdesighn: the designer on the template, with the month for its live preview.

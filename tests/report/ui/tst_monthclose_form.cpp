@@ -195,7 +195,7 @@ private slots:
             return;
         }
         QCOMPARE(opened, QStringList{QStringLiteral("PrintPreview")});
-        QCOMPARE(suggested, QStringLiteral("کارکرد-1405-03.pdf"));
+        QVERIFY2(suggested.endsWith(QStringLiteral("/کارکرد-1405-03.pdf")), qPrintable(suggested));
         QCOMPARE(QFile::exists(pdf), !cancelPdf);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  cancelPdf ? QStringList() : QStringList{QStringLiteral("office.pdf")});
@@ -205,12 +205,15 @@ private slots:
         }
         QCOMPARE(messages.shown.size(), 1);
         QVERIFY2(messages.lastText().contains(pdf), qPrintable(messages.lastText()));
-        // Each person starts a page of their own: one page each for these short months.
+        // Each person starts a page of their own: one page each for these short
+        // months. The properties name the month and the number of persons.
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY(info.waitForFinished(30000));
-        QVERIFY2(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))),
-                 "expected two pages");
+        const QString properties = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(properties.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))), qPrintable(properties));
+        QVERIFY2(properties.contains(QStringLiteral("خرداد 1405 - 2 نفر")), qPrintable(properties));
+        QVERIFY2(properties.contains(QRegularExpression(QStringLiteral("Subject:\\s+\\S"))), qPrintable(properties));
     }
 };
 
