@@ -30,6 +30,9 @@ int currentVersion();
 
 // The table whose one row holds a store's schema version.
 QString versionTableName();
+// The table of the days' version numbers (TimeSheetMsID, Version), kept
+// beside TimeSheetMasters and not among tables(): a copy starts them afresh.
+QString dayVersionsTableName();
 
 // Run on every open; writes nothing unless an upgrade is due. Refuses, with a
 // message that names the store, a store that is not this system's database (no
