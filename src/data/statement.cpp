@@ -18,6 +18,7 @@ struct Statement::Native {
     int columnCountSeen = -1;
     bool pendingRow = false; // exec stepped onto the first row
     bool onRow = false;
+    bool ran = false; // stepped since its last reset
     int changes = 0;
 
     ~Native() { sqlite3_finalize(stmt); }
@@ -61,6 +62,12 @@ void bindSqlite(Statement::Native *n, int index, const QVariant &v, const QStrin
     int rc = SQLITE_OK;
     if (index <= 0)
         return; // a name the statement does not use, as the Qt driver ignores it
+    // Values bound for the next run of a statement still on a row of its last
+    // one: SQLite takes them only once the statement is reset.
+    if (n->ran) {
+        sqlite3_reset(n->stmt);
+        n->ran = n->pendingRow = n->onRow = false;
+    }
     if (v.isNull()) {
         rc = sqlite3_bind_null(n->stmt, index);
     } else {
@@ -202,7 +209,7 @@ Statement::~Statement()
         // Reset, so a read left halfway holds no read transaction open.
         sqlite3_reset(m_native->stmt);
         sqlite3_clear_bindings(m_native->stmt);
-        m_native->pendingRow = m_native->onRow = false;
+        m_native->ran = m_native->pendingRow = m_native->onRow = false;
         if (same)
             k.idleNative[m_text].append(m_native);
         else
@@ -243,6 +250,7 @@ Statement &Statement::exec()
         sqlite3_reset(m_native->stmt);
         m_native->changes = 0;
         m_native->onRow = false;
+        m_native->ran = true;
         m_native->pendingRow = stepSqlite(m_native, m_text);
         return *this;
     }
