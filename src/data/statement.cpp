@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <limits>
 #include <sqlite3.h>
 
 // A SQLite statement prepared once on the connection's own handle. The Qt
@@ -282,8 +283,12 @@ QVariant Statement::value(int index) const
         return QVariant();
     sqlite3_stmt *st = m_native->stmt;
     switch (sqlite3_column_type(st, index)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(st, index)));
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 v = sqlite3_column_int64(st, index);
+        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+            return QVariant(int(v));
+        return QVariant(qlonglong(v));
+    }
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(st, index));
     case SQLITE_BLOB:

@@ -64,8 +64,9 @@ public:
 
     // The next row; false after the last. Throws DbError.
     bool next();
-    // A column of the current row, as the Qt driver would hand it (integers as
-    // qlonglong on SQLite, null as a null text).
+    // A column of the current row: integers as int where they fit (as the
+    // PostgreSQL driver hands an integer column; qlonglong beyond), null as a
+    // null text, as the Qt drivers hand it.
     QVariant value(int index) const;
     // By column name, without regard to case; an invalid value when none.
     QVariant value(const QString &column) const;
