@@ -132,8 +132,9 @@ QList<PersonMonthStatus> status(int year, int month, const QString &today)
     // so a day is unbalanced when its rows no longer add up to what is stored:
     // written by an older program or outside it, or a title's commute flag
     // changed since. A row whose title is unknown counts as allocated.
-    QHash<QString, QSet<int>> recorded;
-    QHash<QString, QList<QPair<int, QString>>> unbalanced; // person: (day, date)
+    // By the person's place in `out`: one lookup of the person per day.
+    QList<QSet<int>> recorded(out.size());
+    QList<QList<QPair<int, QString>>> unbalanced(out.size()); // (day, date)
     {
         Statement q = readOnce(QStringLiteral("select m.PersonalCode, m.ToDate, m.KarkardHour, m.KarkardMinute, "
                                               "m.EzafekarHour, m.EzafeKarMinute, m.KasriKarHour, m.KasriKarMinute, "
@@ -146,17 +147,17 @@ QList<PersonMonthStatus> status(int year, int month, const QString &today)
                                               "and ActivityPartID is not null))) "
                                               "from TimeSheetMasters m where m.Year = :Year and m.Month = :Month"),
                                key + Values{{QStringLiteral("Yes"), true}});
-        QHash<QString, std::array<qint64, 3>> sums;
+        QList<std::array<qint64, 3>> sums(out.size(), {0, 0, 0});
         while (q.next()) {
-            const QString p = q.value(0).toString();
-            auto it = at.constFind(p);
+            auto it = at.constFind(q.value(0).toString());
             if (it == at.constEnd()) // a day of a person no longer in TbPass
                 continue;
-            PersonMonthStatus &s = out[*it];
+            const qsizetype person = *it;
+            PersonMonthStatus &s = out[person];
             const int day = q.value(1).toInt();
             ++s.recordedDays;
-            recorded[p].insert(day);
-            std::array<qint64, 3> &sum = sums[p];
+            recorded[person].insert(day);
+            std::array<qint64, 3> &sum = sums[person];
             sum[0] += minutes(q.value(2), q.value(3));
             sum[1] += minutes(q.value(4), q.value(5));
             sum[2] += minutes(q.value(6), q.value(7));
@@ -165,21 +166,23 @@ QList<PersonMonthStatus> status(int year, int month, const QString &today)
             if (q.value(13).toBool())
                 ++s.totals.absenceDays;
             if (q.value(14).toLongLong() != minutes(q.value(8), q.value(9)))
-                unbalanced[p].append({day, dateText(year, month, day)});
+                unbalanced[person].append({day, dateText(year, month, day)});
         }
-        for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
-            PersonMonthStatus &s = out[at.value(it.key())];
-            s.totals.worked = TimeAmount::fromMinutes(it.value()[0]);
-            s.totals.overtime = TimeAmount::fromMinutes(it.value()[1]);
-            s.totals.shortfall = TimeAmount::fromMinutes(it.value()[2]);
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            if (out[i].recordedDays == 0)
+                continue;
+            out[i].totals.worked = TimeAmount::fromMinutes(sums[i][0]);
+            out[i].totals.overtime = TimeAmount::fromMinutes(sums[i][1]);
+            out[i].totals.shortfall = TimeAmount::fromMinutes(sums[i][2]);
         }
     }
-    for (PersonMonthStatus &s : out) {
-        const QSet<int> have = recorded.value(s.person);
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        PersonMonthStatus &s = out[i];
+        const QSet<int> &have = recorded[i];
         for (int d : std::as_const(due))
             if (!have.contains(d))
                 s.missingDays << dateText(year, month, d);
-        QList<QPair<int, QString>> u = unbalanced.value(s.person);
+        QList<QPair<int, QString>> u = unbalanced[i];
         std::sort(u.begin(), u.end());
         for (const auto &d : std::as_const(u))
             s.unbalancedDays << d.second;
