@@ -6,6 +6,7 @@
 // The store is one made by the bench data generator (bench_report keeps one).
 #include "common/ui/application.h"
 #include "data/database.h"
+#include "data/statement.h"
 #include "report/monthclose.h"
 #include "report/ui/tfrmmonthclose.h"
 #include "shell/loginstore.h"
@@ -26,14 +27,13 @@ double medianMs(QList<qint64> ns)
     return ns.at(ns.size() / 2) / 1e6;
 }
 
-void drain(const QString &statement, const QList<QPair<QString, QVariant>> &values)
+// The floor's statements are prepared once, as the project's are.
+void drain(const QString &statement, const QList<QPair<QString, QVariant>> &values, int columns)
 {
-    QSqlQuery q = Database::prepare(statement);
-    q.setForwardOnly(true);
+    Statement q(statement);
     for (const auto &v : values)
-        q.bindValue(QLatin1Char(':') + v.first, v.second);
-    Database::exec(q);
-    const int columns = q.record().count();
+        q.bind(v.first, v.second);
+    q.exec();
     while (q.next())
         for (int c = 0; c < columns; ++c)
             (void)q.value(c);
@@ -63,16 +63,16 @@ int main(int argc, char **argv)
         persons = int(MonthClose::status(year, month, today).size());
         project << t.nsecsElapsed();
         t.start();
-        drain(QStringLiteral("select UserName, PersonName from TbPass"), {});
+        drain(QStringLiteral("select UserName, PersonName from TbPass"), {}, 2);
         drain(QStringLiteral("select d.TimeSheetMsID, sum(d.StartHour * 60 + d.StartMinute) from TimeSheetDetails d "
                              "inner join TimeSheetMasters m on m.TimeSheetMsID = d.TimeSheetMsID "
-                             "where m.[Year] = :Year and m.[Month] = :Month group by d.TimeSheetMsID"),
-              textKey);
+                             "where m.Year = :Year and m.Month = :Month group by d.TimeSheetMsID"),
+              textKey, 2);
         drain(QStringLiteral("select PersonalCode, ToDate, TimeSheetMsID, KarkardHour, KarkardMinute, EzafekarHour, "
                              "EzafeKarMinute, KasriKarHour, KasriKarMinute, GabelTakhsisHour, GabelTakhsisMinute, "
                              "MEstehghaghi, MEstelagi, MBeHoghoogh, Gheibat from TimeSheetMasters "
-                             "where [Year] = :Year and [Month] = :Month"),
-              textKey);
+                             "where Year = :Year and Month = :Month"),
+              textKey, 15);
         floor << t.nsecsElapsed();
     }
     const double pr = medianMs(project), fl = medianMs(floor);

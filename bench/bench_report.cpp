@@ -115,13 +115,13 @@ int main(int argc, char **argv)
             };
             const MonthFilter nf = filter.normalized();
             timePart("  of which: day rows read", [&] {
-                QSqlQuery q = ReportStore::qryTimeSheet(nf);
+                Statement q = ReportStore::qryTimeSheet(nf);
                 while (q.next())
                     for (int c = 0; c < MonthQuery::dayColumns().size(); ++c)
                         q.value(c);
             });
             timePart("  of which: allocation rows with titles read", [&] {
-                QSqlQuery q = ReportStore::QryTimeSheetDt(nf);
+                Statement q = ReportStore::QryTimeSheetDt(nf);
                 while (q.next())
                     for (int c = 0; c < 9; ++c)
                         q.value(c);

@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config dpkg-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
-  libsqlite3-dev
+  libsqlite3-dev libpq-dev
   postgresql
   libxlsxwriter-dev zlib1g-dev
   libical-dev

@@ -1,5 +1,6 @@
 #include "database.h"
 #include "schema.h"
+#include "statement.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -213,6 +214,8 @@ bool Database::isOpen()
 
 void Database::close()
 {
+    // The kept statements belong to the connection and must go before it.
+    Statement::forgetAll();
     if (QSqlDatabase::contains(kConnectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(kConnectionName, false);
@@ -229,8 +232,11 @@ namespace {
 void openConnection(bool createIfMissing, const StoreLocation &loc = state().location,
                     const QString &name = Database::connectionName())
 {
-    if (QSqlDatabase::contains(name))
+    if (QSqlDatabase::contains(name)) {
+        if (name == Database::connectionName())
+            Statement::forgetAll();
         QSqlDatabase::removeDatabase(name);
+    }
 
     auto fail = [&](QSqlDatabase &db, const QString &message, DbError::Kind kind = DbError::Kind::Other) {
         db.close();

@@ -103,7 +103,10 @@ public:
     // The shared connection, opened on first use. Throws DbError.
     static QSqlDatabase connection();
 
-    // Prepares a statement written in the system's SQL (see Sql::adapt).
+    // Prepares a statement written in the system's SQL (see Sql::adapt), anew
+    // on every call: for statements run once. Statements run often go through
+    // Statement (data/statement.h), which is written portably and prepared once
+    // per connection.
     static QSqlQuery prepare(const QString &statement);
     // Executes a prepared query; throws DbError with the driver's text.
     static void exec(QSqlQuery &query);

@@ -300,8 +300,20 @@ QList<Step> steps()
                 if (!existing.contains(c.name))
                     execRaw(QStringLiteral("ALTER TABLE TbStandardTimeDt ADD COLUMN %1 %2").arg(c.name, columnSql(c, d)));
         },
-        // 8: reserved for a step being made alongside this one; does nothing.
-        [](Dialect) {},
+        // 8: every day has a version number that each save bumps in the
+        // statement that compares it, so a save compares a number instead of
+        // reading the whole day back. Kept beside the day, keyed by it (the
+        // day's own columns stay as the office's tools know them); a day
+        // without a row is at version 0. On PostgreSQL new days take their
+        // identifiers from the key's sequence, moved past the stored ones.
+        [](Dialect d) {
+            execRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS DayVersions (TimeSheetMsID integer PRIMARY KEY, "
+                                   "Version integer NOT NULL)"));
+            if (d == Dialect::PostgreSQL)
+                execRaw(QStringLiteral(
+                    "SELECT setval(pg_get_serial_sequence('timesheetmasters', 'timesheetmsid'), "
+                    "COALESCE((SELECT MAX(TimeSheetMsID) FROM TimeSheetMasters), 0) + 1, false)"));
+        },
         // 9: on a PostgreSQL store the server enforces who reads and writes
         // what: group roles, grants, row policies, and a login role for every
         // user (accounts/pgroles.h). Needs a role that may create roles. On
@@ -428,6 +440,7 @@ QStringList duplicateDays() { return listDuplicateDays(); }
 QString versionTableName() { return kVersionTable; }
 
 QString roleTableName() { return QStringLiteral("DorvRoles"); }
+QString dayVersionsTableName() { return QStringLiteral("DayVersions"); }
 
 QString columnSql(const Column &c, Dialect d)
 {

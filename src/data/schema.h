@@ -30,6 +30,9 @@ int currentVersion();
 
 // The table whose one row holds a store's schema version.
 QString versionTableName();
+// The table of the days' version numbers (TimeSheetMsID, Version), kept
+// beside TimeSheetMasters and not among tables(): a copy starts them afresh.
+QString dayVersionsTableName();
 
 // On PostgreSQL, which database role is which user (step 9); not copied with
 // the data, since roles belong to the server (accounts/pgroles.h).

@@ -140,6 +140,12 @@ void requireEmpty(const StoreLocation &target)
         if (name.compare(Schema::versionTableName(), Qt::CaseInsensitive) == 0
             || name.compare(Schema::roleTableName(), Qt::CaseInsensitive) == 0)
             continue;
+        // The days' version numbers start again in a copy; an empty table of them is ours.
+        if (name.compare(Schema::dayVersionsTableName(), Qt::CaseInsensitive) == 0) {
+            if (const qint64 rows = countRows(db, Schema::dayVersionsTableName()); rows > 0)
+                refuse(QStringLiteral("%1 holds %2 rows").arg(Schema::dayVersionsTableName()).arg(rows));
+            continue;
+        }
         QString ours;
         for (const Schema::Table &t : Schema::tables())
             if (t.name.compare(name, Qt::CaseInsensitive) == 0)

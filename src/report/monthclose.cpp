@@ -1,6 +1,7 @@
 #include "monthclose.h"
 #include "common/persiantext.h"
 #include "data/database.h"
+#include "data/statement.h"
 #include "data/writelock.h"
 #include "report/reportstore.h"
 
@@ -11,13 +12,13 @@
 namespace {
 using Values = QList<QPair<QString, QVariant>>;
 
-QSqlQuery readOnce(const QString &statement, const Values &values)
+// A read walked once, through the connection's prepared statement of its text.
+Statement readOnce(const QString &statement, const Values &values)
 {
-    QSqlQuery q = Database::prepare(statement);
-    q.setForwardOnly(true);
+    Statement q(statement);
     for (const auto &v : values)
-        q.bindValue(QLatin1Char(':') + v.first, v.second);
-    Database::exec(q);
+        q.bind(v.first, v.second);
+    q.exec();
     return q;
 }
 
@@ -36,9 +37,9 @@ struct CalendarMonth {
 CalendarMonth calendarMonth(int year, int month)
 {
     CalendarMonth out;
-    QSqlQuery q = readOnce(QStringLiteral("select d.[Day], d.IsHoliday from TbStandardTimeDt d "
+    Statement q = readOnce(QStringLiteral("select d.Day, d.IsHoliday from TbStandardTimeDt d "
                                           "inner join TbStandardTimeMs m on m.StandardIdMs = d.StandardIdMs "
-                                          "where m.Fyear = :Year and d.[Month] = :Month order by d.[Day]"),
+                                          "where m.Fyear = :Year and d.Month = :Month order by d.Day"),
                            {{QStringLiteral("Year"), year}, {QStringLiteral("Month"), month}});
     while (q.next()) {
         out.found = true;
@@ -51,7 +52,7 @@ CalendarMonth calendarMonth(int year, int month)
 QHash<QString, QString> personNames()
 {
     QHash<QString, QString> out;
-    QSqlQuery q = readOnce(QStringLiteral("select UserName, PersonName from TbPass order by IDPass desc"), {});
+    Statement q = readOnce(QStringLiteral("select UserName, PersonName from TbPass order by IDPass desc"), {});
     while (q.next()) // the first row of a name wins
         out.insert(q.value(0).toString(), q.value(1).toString());
     return out;
@@ -60,7 +61,7 @@ QHash<QString, QString> personNames()
 QStringList knownPersons()
 {
     QStringList out;
-    QSqlQuery q = readOnce(QStringLiteral("select distinct UserName from TbPass where UserName is not null "
+    Statement q = readOnce(QStringLiteral("select distinct UserName from TbPass where UserName is not null "
                                           "order by UserName"),
                            {});
     while (q.next())
@@ -126,74 +127,69 @@ QList<PersonMonthStatus> status(int year, int month, const QString &today)
     const Values key = {{QStringLiteral("Year"), QString::number(year)},
                         {QStringLiteral("Month"), QString::number(month)}};
 
-    // The allocated time of each day of the month, in one pass. Commute rows
+    // Each day of the month with its allocated time, in one pass. Commute rows
     // count as commute time, not as allocatable time (as the save computes it),
     // so a day is unbalanced when its rows no longer add up to what is stored:
     // written by an older program or outside it, or a title's commute flag
-    // changed since.
-    QHash<int, qint64> allocated;
+    // changed since. A row whose title is unknown counts as allocated.
+    // By the person's place in `out`: one lookup of the person per day.
+    QList<QSet<int>> recorded(out.size());
+    QList<QList<QPair<int, QString>>> unbalanced(out.size()); // (day, date)
     {
-        QSqlQuery q = readOnce(QStringLiteral("select d.TimeSheetMsID, sum(coalesce(d.StartHour, 0) * 60 + "
-                                              "coalesce(d.StartMinute, 0)) from TimeSheetDetails d "
-                                              "inner join TimeSheetMasters m on m.TimeSheetMsID = d.TimeSheetMsID "
-                                              "left join ActivityParts a on a.ActivityPartID = d.ActivityPartID "
-                                              "where m.[Year] = :Year and m.[Month] = :Month "
-                                              "and (a.IsAyabZahab is null or a.IsAyabZahab = False) "
-                                              "group by d.TimeSheetMsID"),
-                               key);
-        while (q.next())
-            allocated.insert(q.value(0).toInt(), q.value(1).toLongLong());
-    }
-    QHash<QString, QSet<int>> recorded;
-    QHash<QString, QList<QPair<int, QString>>> unbalanced; // person: (day, date)
-    {
-        QSqlQuery q = readOnce(QStringLiteral("select PersonalCode, ToDate, TimeSheetMsID, KarkardHour, KarkardMinute, "
-                                              "EzafekarHour, EzafeKarMinute, KasriKarHour, KasriKarMinute, "
-                                              "GabelTakhsisHour, GabelTakhsisMinute, MEstehghaghi, MEstelagi, "
-                                              "MBeHoghoogh, Gheibat from TimeSheetMasters "
-                                              "where [Year] = :Year and [Month] = :Month"),
-                               key);
-        QHash<QString, std::array<qint64, 3>> sums;
+        Statement q = readOnce(QStringLiteral("select m.PersonalCode, m.ToDate, m.KarkardHour, m.KarkardMinute, "
+                                              "m.EzafekarHour, m.EzafeKarMinute, m.KasriKarHour, m.KasriKarMinute, "
+                                              "m.GabelTakhsisHour, m.GabelTakhsisMinute, m.MEstehghaghi, m.MEstelagi, "
+                                              "m.MBeHoghoogh, m.Gheibat, "
+                                              "(select sum(coalesce(d.StartHour, 0) * 60 + coalesce(d.StartMinute, 0)) "
+                                              "from TimeSheetDetails d where d.TimeSheetMsID = m.TimeSheetMsID "
+                                              "and (d.ActivityPartID is null or d.ActivityPartID not in "
+                                              "(select ActivityPartID from ActivityParts where IsAyabZahab = :Yes "
+                                              "and ActivityPartID is not null))) "
+                                              "from TimeSheetMasters m where m.Year = :Year and m.Month = :Month"),
+                               key + Values{{QStringLiteral("Yes"), true}});
+        QList<std::array<qint64, 3>> sums(out.size(), {0, 0, 0});
         while (q.next()) {
-            const QString p = q.value(0).toString();
-            auto it = at.constFind(p);
+            auto it = at.constFind(q.value(0).toString());
             if (it == at.constEnd()) // a day of a person no longer in TbPass
                 continue;
-            PersonMonthStatus &s = out[*it];
+            const qsizetype person = *it;
+            PersonMonthStatus &s = out[person];
             const int day = q.value(1).toInt();
             ++s.recordedDays;
-            recorded[p].insert(day);
-            std::array<qint64, 3> &sum = sums[p];
-            sum[0] += minutes(q.value(3), q.value(4));
-            sum[1] += minutes(q.value(5), q.value(6));
-            sum[2] += minutes(q.value(7), q.value(8));
-            if (q.value(11).toBool() || q.value(12).toBool() || q.value(13).toBool())
+            recorded[person].insert(day);
+            std::array<qint64, 3> &sum = sums[person];
+            sum[0] += minutes(q.value(2), q.value(3));
+            sum[1] += minutes(q.value(4), q.value(5));
+            sum[2] += minutes(q.value(6), q.value(7));
+            if (q.value(10).toBool() || q.value(11).toBool() || q.value(12).toBool())
                 ++s.totals.leaveDays;
-            if (q.value(14).toBool())
+            if (q.value(13).toBool())
                 ++s.totals.absenceDays;
-            if (allocated.value(q.value(2).toInt()) != minutes(q.value(9), q.value(10)))
-                unbalanced[p].append({day, dateText(year, month, day)});
+            if (q.value(14).toLongLong() != minutes(q.value(8), q.value(9)))
+                unbalanced[person].append({day, dateText(year, month, day)});
         }
-        for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
-            PersonMonthStatus &s = out[at.value(it.key())];
-            s.totals.worked = TimeAmount::fromMinutes(it.value()[0]);
-            s.totals.overtime = TimeAmount::fromMinutes(it.value()[1]);
-            s.totals.shortfall = TimeAmount::fromMinutes(it.value()[2]);
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            if (out[i].recordedDays == 0)
+                continue;
+            out[i].totals.worked = TimeAmount::fromMinutes(sums[i][0]);
+            out[i].totals.overtime = TimeAmount::fromMinutes(sums[i][1]);
+            out[i].totals.shortfall = TimeAmount::fromMinutes(sums[i][2]);
         }
     }
-    for (PersonMonthStatus &s : out) {
-        const QSet<int> have = recorded.value(s.person);
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        PersonMonthStatus &s = out[i];
+        const QSet<int> &have = recorded[i];
         for (int d : std::as_const(due))
             if (!have.contains(d))
                 s.missingDays << dateText(year, month, d);
-        QList<QPair<int, QString>> u = unbalanced.value(s.person);
+        QList<QPair<int, QString>> u = unbalanced[i];
         std::sort(u.begin(), u.end());
         for (const auto &d : std::as_const(u))
             s.unbalancedDays << d.second;
     }
     {
-        QSqlQuery q = readOnce(QStringLiteral("select PersonCode, TaeedKonnade1, TaeedKonnade2 from TaeedTimSheet "
-                                              "where [Year] = :Year and [Month] = :Month"),
+        Statement q = readOnce(QStringLiteral("select PersonCode, TaeedKonnade1, TaeedKonnade2 from TaeedTimSheet "
+                                              "where Year = :Year and Month = :Month"),
                                {{QStringLiteral("Year"), year}, {QStringLiteral("Month"), month}});
         while (q.next()) {
             auto it = at.constFind(q.value(0).toString());
@@ -259,7 +255,7 @@ bool reopen(const QString &person, int year, int month, ApprovalLevel level, con
 
 QList<ApprovalHistoryEntry> history(const QString &person, int year, int month)
 {
-    QString statement = QStringLiteral("select PersonCode, [Year], [Month], TaeedLevel, TaeedAction, ByUser, AtUtc, Reason "
+    QString statement = QStringLiteral("select PersonCode, Year, Month, TaeedLevel, TaeedAction, ByUser, AtUtc, Reason "
                                        "from TaeedHistory where 1 = 1");
     Values values;
     if (!person.isEmpty()) {
@@ -267,16 +263,16 @@ QList<ApprovalHistoryEntry> history(const QString &person, int year, int month)
         values.append({QStringLiteral("PersonCode"), person});
     }
     if (year != 0) {
-        statement += QStringLiteral(" and [Year] = :Year");
+        statement += QStringLiteral(" and Year = :Year");
         values.append({QStringLiteral("Year"), year});
     }
     if (month != 0) {
-        statement += QStringLiteral(" and [Month] = :Month");
+        statement += QStringLiteral(" and Month = :Month");
         values.append({QStringLiteral("Month"), month});
     }
     statement += QStringLiteral(" order by TaeedHistoryID");
     QList<ApprovalHistoryEntry> out;
-    QSqlQuery q = readOnce(statement, values);
+    Statement q = readOnce(statement, values);
     while (q.next()) {
         ApprovalHistoryEntry e;
         e.person = q.value(0).toString();
@@ -295,7 +291,7 @@ QList<ApprovalHistoryEntry> history(const QString &person, int year, int month)
 void recordChange(const QString &person, int year, int month, ApprovalLevel level, bool approved,
                   const QString &byUser, const QString &reason)
 {
-    Database::run(QStringLiteral("insert into TaeedHistory (PersonCode, [Year], [Month], TaeedLevel, TaeedAction, "
+    Database::run(QStringLiteral("insert into TaeedHistory (PersonCode, Year, Month, TaeedLevel, TaeedAction, "
                                  "ByUser, AtUtc, Reason) values (:PersonCode, :Year, :Month, :Level, :Action, :ByUser, "
                                  ":AtUtc, :Reason)"),
                   {{QStringLiteral("PersonCode"), person},

@@ -250,7 +250,7 @@ MonthResult run(const MonthFilter &filter)
     const QHash<QString, QString> names = ReportStore::personNames(f.personCode);
     QHash<int, qsizetype> dayIndex;
     {
-        QSqlQuery q = ReportStore::qryTimeSheet(f);
+        Statement q = ReportStore::qryTimeSheet(f);
         while (q.next()) {
             DayRow day;
             day.values.reserve(nCols);
@@ -271,7 +271,7 @@ MonthResult run(const MonthFilter &filter)
 
     QMap<qlonglong, QString> projects; // the month's projects by ProjectDetailID
     if (!result.days.isEmpty()) {
-        QSqlQuery q = ReportStore::QryTimeSheetDt(f);
+        Statement q = ReportStore::QryTimeSheetDt(f);
         while (q.next()) {
             MonthAllocation a;
             a.TimeSheetDtID = q.value(0).toInt();

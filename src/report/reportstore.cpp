@@ -1,5 +1,6 @@
 #include "reportstore.h"
 #include "data/database.h"
+#include "data/statement.h"
 #include "data/writelock.h"
 #include "report/monthclose.h"
 
@@ -20,27 +21,26 @@ QString whereClause(const MonthFilter &f, Values &values)
         values.append({QStringLiteral("PersonalCode"), f.personCode});
     }
     if (!f.year.isEmpty()) {
-        parts << QStringLiteral("ms.[Year] = :Year");
+        parts << QStringLiteral("ms.Year = :Year");
         values.append({QStringLiteral("Year"), f.year});
     }
     if (!f.month.isEmpty()) {
-        parts << QStringLiteral("ms.[Month] = :Month");
+        parts << QStringLiteral("ms.Month = :Month");
         values.append({QStringLiteral("Month"), f.month});
     }
     return parts.isEmpty() ? QString() : QStringLiteral("where ") + parts.join(QStringLiteral(" and "));
 }
 
 // A read that is walked once: forward-only, so the driver keeps no copy of the rows.
-QSqlQuery readOnce(const QString &statement, const Values &values)
+// A read walked once, through the connection's prepared statement of its
+// text: the text is portable as written, and each filter combination is
+// prepared once per connection.
+Statement readOnce(const QString &statement, const Values &values)
 {
-    QSqlQuery q(Database::connection());
-    q.setForwardOnly(true);
-    const QString text = Sql::adapt(statement, Database::dialect());
-    if (!q.prepare(text))
-        throw DbError(QStringLiteral("%1\n[%2]").arg(q.lastError().text(), text.simplified()));
+    Statement q(statement);
     for (const auto &v : values)
-        q.bindValue(QLatin1Char(':') + v.first, v.second);
-    Database::exec(q);
+        q.bind(v.first, v.second);
+    q.exec();
     return q;
 }
 
@@ -52,7 +52,7 @@ std::optional<int> number(const QString &text)
 }
 
 const QString kLookup = QStringLiteral("select TaeedKonnade1, TaeedKonnade2 from TaeedTimSheet "
-                                       "where PersonCode = :PersonCode and [Year] = :Year and [Month] = :Month");
+                                       "where PersonCode = :PersonCode and Year = :Year and Month = :Month");
 
 ApprovalWrite writeApproval(ApprovalLevel level, const QString &personCode, const QString &year,
                             const QString &month, const QString &approverName, bool ticked, bool reportHasDays)
@@ -94,7 +94,7 @@ ApprovalWrite setApproval(const QString &personCode, int year, int month, Approv
     QString before;
     bool exists = false;
     {
-        QSqlQuery q = Database::run(kLookup, key);
+        Statement q = readOnce(kLookup, key);
         if (q.next()) {
             exists = true;
             before = q.value(level == ApprovalLevel::Supervisor ? 0 : 1).toString();
@@ -103,12 +103,12 @@ ApprovalWrite setApproval(const QString &personCode, int year, int month, Approv
     ApprovalWrite done = ApprovalWrite::Nothing;
     if (exists) {
         Database::run(QStringLiteral("update TaeedTimSheet set %1 = :Value "
-                                     "where [Year] = :Year and [Month] = :Month and PersonCode = :PersonCode")
+                                     "where Year = :Year and Month = :Month and PersonCode = :PersonCode")
                           .arg(column),
                       key + Values{{QStringLiteral("Value"), value}});
         done = ApprovalWrite::Updated;
     } else if (ticked && mayInsert) {
-        Database::run(QStringLiteral("insert into TaeedTimSheet ([Year], [Month], PersonCode, %1) "
+        Database::run(QStringLiteral("insert into TaeedTimSheet (Year, Month, PersonCode, %1) "
                                      "values (:Year, :Month, :PersonCode, :Value)")
                           .arg(column),
                       key + Values{{QStringLiteral("Value"), value}});
@@ -122,13 +122,11 @@ ApprovalWrite setApproval(const QString &personCode, int year, int month, Approv
     return done;
 }
 
-QSqlQuery qryTimeSheet(const MonthFilter &filter)
+Statement qryTimeSheet(const MonthFilter &filter)
 {
     QStringList cols;
     for (const QString &c : MonthQuery::dayColumns())
-        cols << QStringLiteral("ms.") + (c == QLatin1String("Year") || c == QLatin1String("Month")
-                                             ? QLatin1Char('[') + c + QLatin1Char(']')
-                                             : c);
+        cols << QStringLiteral("ms.") + c;
     Values values;
     const QString where = whereClause(filter, values);
     return readOnce(QStringLiteral("SELECT %1\n"
@@ -140,7 +138,7 @@ QSqlQuery qryTimeSheet(const MonthFilter &filter)
                          values);
 }
 
-QSqlQuery QryTimeSheetDt(const MonthFilter &filter)
+Statement QryTimeSheetDt(const MonthFilter &filter)
 {
     Values values;
     const QString where = whereClause(filter, values);
@@ -159,11 +157,11 @@ QSqlQuery QryTimeSheetDt(const MonthFilter &filter)
 
 QHash<QString, QString> personNames(const QString &personCode)
 {
-    QSqlQuery q = personCode.isEmpty()
-                      ? Database::run(QStringLiteral("select UserName, PersonName from TbPass order by IDPass"))
-                      : Database::run(QStringLiteral("select UserName, PersonName from TbPass "
-                                                     "where UserName = :UserName order by IDPass"),
-                                      {{QStringLiteral("UserName"), personCode}});
+    Statement q = personCode.isEmpty()
+                      ? readOnce(QStringLiteral("select UserName, PersonName from TbPass order by IDPass"), {})
+                      : readOnce(QStringLiteral("select UserName, PersonName from TbPass "
+                                                "where UserName = :UserName order by IDPass"),
+                                 {{QStringLiteral("UserName"), personCode}});
     QHash<QString, QString> names;
     while (q.next()) {
         const QString user = q.value(0).toString();
@@ -182,10 +180,10 @@ bool calendarHas(const MonthFilter &filter)
         values.append({QStringLiteral("Year"), *y});
     }
     if (const std::optional<int> m = number(filter.month)) {
-        parts << QStringLiteral("dt.[Month] = :Month");
+        parts << QStringLiteral("dt.Month = :Month");
         values.append({QStringLiteral("Month"), *m});
     }
-    QSqlQuery q = readOnce(QStringLiteral("select 1 from TbStandardTimeDt dt inner join TbStandardTimeMs ms "
+    Statement q = readOnce(QStringLiteral("select 1 from TbStandardTimeDt dt inner join TbStandardTimeMs ms "
                                           "on ms.StandardIdMs = dt.StandardIdMs%1")
                                .arg(parts.isEmpty() ? QString() : QStringLiteral(" where ") + parts.join(QStringLiteral(" and "))),
                            values);
@@ -208,10 +206,10 @@ PersistentQuery QrySelectYmd()
 {
     // The picker hands back one key; a month number alone would not tell the
     // years apart, so the hidden key holds both (year * 100 + month).
-    PersistentQuery q(QStringLiteral("SELECT distinct ms.Fyear * 100 + dt.[Month] as YearMonth, ms.Fyear, dt.[Month]\n"
+    PersistentQuery q(QStringLiteral("SELECT distinct ms.Fyear * 100 + dt.Month as YearMonth, ms.Fyear, dt.Month\n"
                                      "FROM TbStandardTimeDt dt inner join TbStandardTimeMs ms "
                                      "on ms.StandardIdMs = dt.StandardIdMs\n"
-                                     "order by ms.Fyear, dt.[Month]"));
+                                     "order by ms.Fyear, dt.Month"));
     q.setFields({
         {QStringLiteral("YearMonth"), {}, 8, false},
         {QStringLiteral("Fyear"), QStringLiteral("سال"), 8},
@@ -227,9 +225,9 @@ ApprovalState approval(const QString &personCode, const QString &year, const QSt
     ApprovalState state;
     if (!y || !m)
         return state;
-    QSqlQuery q = Database::run(kLookup, {{QStringLiteral("PersonCode"), keys.personCode},
-                                          {QStringLiteral("Year"), *y},
-                                          {QStringLiteral("Month"), *m}});
+    Statement q = readOnce(kLookup, {{QStringLiteral("PersonCode"), keys.personCode},
+                                     {QStringLiteral("Year"), *y},
+                                     {QStringLiteral("Month"), *m}});
     if (q.next()) {
         state.rowExists = true;
         state.supervisor = q.value(0).toString();

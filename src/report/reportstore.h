@@ -6,16 +6,18 @@
 #include "report/monthquery.h"
 
 #include <QHash>
+#include "data/statement.h"
+
 #include <QSqlQuery>
 
 namespace ReportStore {
 // qryTimeSheet: the listed day rows (joined to a calendar day), columns in
 // MonthQuery::dayColumns() order, in calendar-day order. Filter normalized.
-QSqlQuery qryTimeSheet(const MonthFilter &filter);
+Statement qryTimeSheet(const MonthFilter &filter);
 // The allocation rows of the same days with their titles: TimeSheetDtID,
 // TimeSheetMsID, ProjectDetailID, ActivityPartID, StartHour, StartMinute,
 // SharhProject, SahrhFaliat, ActivitTitle; by day, then in written order.
-QSqlQuery QryTimeSheetDt(const MonthFilter &filter);
+Statement QryTimeSheetDt(const MonthFilter &filter);
 // PersonName by UserName (the first row of a name); one person or all.
 QHash<QString, QString> personNames(const QString &personCode);
 // Whether the standard-time calendar has a day of the filter's year and month

@@ -1,4 +1,5 @@
 #include "daydate.h"
+#include "data/statement.h"
 #include "calendar/clock.h"
 #include "calendar/conversion.h"
 #include "calendar/jalalicalendar.h"
@@ -42,15 +43,15 @@ QString nameOfWeekday(int dayOfWeek)
 CalendarDay DayDate::lookup(int year, int month, int day)
 {
     // QrySelectYmd; the first row found is used.
-    QSqlQuery q = Database::run(
-        QStringLiteral("SELECT TbStandardTimeMs.StandardIdMs, TbStandardTimeMs.Fyear, TbStandardTimeDt.Month, "
-                       "TbStandardTimeDt.Day, TbStandardTimeDt.StandardTimeDtId ,\n"
-                       "TbStandardTimeDt.StandardHour, TbStandardTimeDt.StandardMinute  ,TbStandardTimeDt.IsHoliday\n"
-                       "FROM TbStandardTimeMs INNER JOIN TbStandardTimeDt ON TbStandardTimeMs.StandardIdMs = "
-                       "TbStandardTimeDt.StandardIdMs\n"
-                       "where   TbStandardTimeMs.Fyear = :Fyear and  TbStandardTimeDt.Month = :Months and  "
-                       "TbStandardTimeDt.Day  = :Days"),
-        {{QStringLiteral("Fyear"), year}, {QStringLiteral("Months"), month}, {QStringLiteral("Days"), day}});
+    Statement q(QStringLiteral(
+        "select TbStandardTimeMs.StandardIdMs, TbStandardTimeMs.Fyear, TbStandardTimeDt.Month, "
+        "TbStandardTimeDt.Day, TbStandardTimeDt.StandardTimeDtId,\n"
+        "TbStandardTimeDt.StandardHour, TbStandardTimeDt.StandardMinute, TbStandardTimeDt.IsHoliday\n"
+        "from TbStandardTimeMs inner join TbStandardTimeDt on TbStandardTimeMs.StandardIdMs = "
+        "TbStandardTimeDt.StandardIdMs\n"
+        "where TbStandardTimeMs.Fyear = :Fyear and TbStandardTimeDt.Month = :Months and "
+        "TbStandardTimeDt.Day = :Days"));
+    q.bind(QStringLiteral("Fyear"), year).bind(QStringLiteral("Months"), month).bind(QStringLiteral("Days"), day).exec();
     CalendarDay c;
     if (!q.next())
         return c;

@@ -256,10 +256,10 @@ SaveResult DaySave::save(DayRecord &day, const SaveUser &user, const QString &to
             return r;
         }
 
-        // 12, 13. The writes: the identifier of a new day is the largest plus
-        // one, read under the write lock, so two saves cannot take the same one.
+        // 12, 13. The writes, under the lock of the persons the day is saved
+        // for and stored under; a new day's identifier is taken under it too.
         Transaction tx;
-        TimesheetStore::lockDaysForWrite();
+        TimesheetStore::lockDayForSave(day.personCode, day.id);
         if (monthLocked(day, user))
             throw Refusal{monthLockedText()};
         // The calendar year may have been deleted since the date was chosen.
@@ -268,17 +268,23 @@ SaveResult DaySave::save(DayRecord &day, const SaveUser &user, const QString &to
         if (const int other = otherDayOnDate(day))
             throw Duplicate{other};
         const bool update = day.id != 0 && TimesheetStore::dayExists(day.id);
-        // Another user rewrote the day since it was loaded here: writing now
-        // would drop their changes unseen.
-        if (update && !day.storedVersion.isEmpty() && TimesheetStore::dayVersion(day.id) != day.storedVersion)
-            throw Refusal{changedMeanwhileText()};
         DayRecord written = day;
-        if (update)
-            TimesheetStore::deleteDay(day.id);
-        else if (day.id == 0)
-            written.id = TimesheetStore::nextIdentifier();
+        QByteArray version;
+        // Another user rewrote the day since it was loaded here: writing now
+        // would drop their changes unseen. The version is compared and bumped
+        // by one statement under the lock, before the day is written.
+        if (update) {
+            version = TimesheetStore::bumpVersion(day.id, day.storedVersion);
+            if (version.isEmpty())
+                throw Refusal{changedMeanwhileText()};
+            TimesheetStore::deleteDay(day.id, true);
+        } else if (day.id == 0) {
+            written.id = TimesheetStore::newDayId();
+        }
         try {
             TimesheetStore::insertDay(written);
+            if (!update)
+                version = TimesheetStore::bumpVersion(written.id, QByteArray());
         } catch (const DbError &e) {
             if (e.kind() == DbError::Kind::UniqueViolation)
                 throw Duplicate{0};
@@ -293,7 +299,6 @@ SaveResult DaySave::save(DayRecord &day, const SaveUser &user, const QString &to
             if (!row.activityPartId.isEmpty() && !(update && row.activityPartId == QLatin1String("0")))
                 rows << row;
         TimesheetStore::insertRows(written.id, rows);
-        const QByteArray version = TimesheetStore::dayVersion(written.id);
         pauseForTest();
         tx.commit();
         // 14.
@@ -356,7 +361,7 @@ DeleteResult DaySave::remove(int id, const SaveUser &user, const SaveQuestion &a
             return r;
         }
         Transaction tx;
-        TimesheetStore::lockDaysForWrite();
+        TimesheetStore::lockDayForSave(person, id);
         if (const QString why = refusal(); !why.isEmpty())
             return refuse(why);
         if (!loadedVersion.isEmpty() && TimesheetStore::dayVersion(id) != loadedVersion)

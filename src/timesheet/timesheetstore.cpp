@@ -1,9 +1,9 @@
 #include "timesheetstore.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "data/statement.h"
 #include "data/writelock.h"
 
-#include <QCryptographicHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QHash>
@@ -11,16 +11,6 @@
 #include <QVariant>
 
 namespace {
-using Values = QList<QPair<QString, QVariant>>;
-
-QVariant intValue(int v) { return QVariant(v); }
-
-int scalarInt(QSqlQuery &q)
-{
-    if (!q.next() || q.value(0).isNull())
-        return 0;
-    return q.value(0).toInt();
-}
 
 QString text(const QVariant &v, bool emptyForNull)
 {
@@ -56,14 +46,8 @@ int fieldNumber(const QString &t)
     const int v = t.trimmed().toInt(&ok);
     return ok ? v : -1;
 }
-// Feeds one value into a day's digest: nulls and texts kept apart.
-void addToVersion(QCryptographicHash &h, const QVariant &v)
-{
-    h.addData(v.isNull() ? QByteArrayView("\x01N") : QByteArrayView("\x01V"));
-    h.addData(v.toString().toUtf8());
-}
-
-const QString kVersionDetails = QStringLiteral(
+// The allocation rows of a day with the names of their project and title.
+const QString kDayRows = QStringLiteral(
     "select d.TimeSheetDtID, d.ProjectDetailID, d.ActivityPartID, d.StartHour, d.StartMinute,\n"
     " p.SharhProject, a.ActivitTitle\n"
     "from TimeSheetDetails d\n"
@@ -71,6 +55,14 @@ const QString kVersionDetails = QStringLiteral(
     " left join ActivityParts a on a.ActivityPartID = d.ActivityPartID\n"
     "where d.TimeSheetMsID = :TimeSheetMsID\n"
     "order by d.TimeSheetDtID");
+
+int scalarInt(Statement &q)
+{
+    const QVariant v = q.scalar();
+    return v.isNull() ? 0 : v.toInt();
+}
+
+QByteArray versionText(const QVariant &v) { return QByteArray::number(v.isNull() ? 0 : v.toLongLong()); }
 } // namespace
 
 bool TimesheetStore::isCommuteTitle(const QString &activityPartId)
@@ -79,11 +71,7 @@ bool TimesheetStore::isCommuteTitle(const QString &activityPartId)
     const int id = activityPartId.toInt(&ok);
     if (!ok)
         throw DbError(QStringLiteral("Not an allocation title identifier: %1").arg(activityPartId));
-    QSqlQuery q = Database::run(QStringLiteral("SELECT ActivityPartID, IsAyabZahab\n"
-                                               "FROM ActivityParts\n"
-                                               "where  ActivityPartID= :ActivityPartID and IsAyabZahab =  True"),
-                                {{QStringLiteral("ActivityPartID"), id}});
-    return q.next();
+    return commuteTitles({id}).contains(id);
 }
 
 QSet<int> TimesheetStore::commuteTitles(const QList<int> &ids)
@@ -91,16 +79,16 @@ QSet<int> TimesheetStore::commuteTitles(const QList<int> &ids)
     QSet<int> out;
     if (ids.isEmpty())
         return out;
+    // One text per number of titles, each prepared once.
     QStringList marks;
-    QList<QPair<QString, QVariant>> values;
-    for (qsizetype i = 0; i < ids.size(); ++i) {
+    for (qsizetype i = 0; i < ids.size(); ++i)
         marks << QStringLiteral(":A%1").arg(i);
-        values.append({QStringLiteral("A%1").arg(i), ids[i]});
-    }
-    QSqlQuery q = Database::run(QStringLiteral("SELECT ActivityPartID FROM ActivityParts\n"
-                                               "where ActivityPartID in (%1) and IsAyabZahab = True")
-                                    .arg(marks.join(QStringLiteral(", "))),
-                                values);
+    Statement q(QStringLiteral("select ActivityPartID from ActivityParts\n"
+                               "where ActivityPartID in (%1) and IsAyabZahab = :Yes")
+                    .arg(marks.join(QStringLiteral(", "))));
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        q.bind(QStringLiteral("A%1").arg(i), ids[i]);
+    q.bind(QStringLiteral("Yes"), true).exec();
     while (q.next())
         out.insert(q.value(0).toInt());
     return out;
@@ -109,42 +97,41 @@ QSet<int> TimesheetStore::commuteTitles(const QList<int> &ids)
 std::optional<StoredDay> TimesheetStore::readDay(int id)
 {
     // QryIndex
-    QSqlQuery q = Database::run(QStringLiteral("select  * from\nTimeSheetMasters\nwhere  TimeSheetMsID   = :TimeSheetMsID"),
-                                {{QStringLiteral("TimeSheetMsID"), id}});
-    if (!q.next())
-        return std::nullopt;
     StoredDay out;
     DayRecord &d = out.record;
-    d.id = q.value(QStringLiteral("TimeSheetMsID")).toInt();
-    d.personCode = q.value(QStringLiteral("PersonalCode")).toString();
-    d.year = q.value(QStringLiteral("Year")).toString();
-    d.month = q.value(QStringLiteral("Month")).toString();
-    d.day = q.value(QStringLiteral("ToDate")).toString();
-    d.standardIdMs = q.value(QStringLiteral("StandardIdMs")).toInt();
-    d.standardTimeDtId = q.value(QStringLiteral("StandardTimeDtId")).toInt();
-    d.recorderCode = q.value(QStringLiteral("SabtPersonalCode")).toString();
-    d.remarks = q.value(QStringLiteral("Tozihat")).toString();
-    for (DayAmount a : DayNames::allAmounts()) {
-        for (bool minutes : {false, true}) {
-            // Arrival and the departure minutes show a null as an empty box.
-            const bool emptyForNull = a == DayAmount::Arrival || (a == DayAmount::Departure && minutes);
-            const QString t = text(q.value(DayNames::amountColumn(a, minutes)), emptyForNull);
-            (minutes ? d.amount(a).minutes : d.amount(a).hours) = t;
+    {
+        Statement q(QStringLiteral("select m.*, v.Version as DayVersion from TimeSheetMasters m\n"
+                                   " left join DayVersions v on v.TimeSheetMsID = m.TimeSheetMsID\n"
+                                   "where m.TimeSheetMsID = :TimeSheetMsID"));
+        q.bind(QStringLiteral("TimeSheetMsID"), id).exec();
+        if (!q.next())
+            return std::nullopt;
+        d.id = q.value(QStringLiteral("TimeSheetMsID")).toInt();
+        d.personCode = q.value(QStringLiteral("PersonalCode")).toString();
+        d.year = q.value(QStringLiteral("Year")).toString();
+        d.month = q.value(QStringLiteral("Month")).toString();
+        d.day = q.value(QStringLiteral("ToDate")).toString();
+        d.standardIdMs = q.value(QStringLiteral("StandardIdMs")).toInt();
+        d.standardTimeDtId = q.value(QStringLiteral("StandardTimeDtId")).toInt();
+        d.recorderCode = q.value(QStringLiteral("SabtPersonalCode")).toString();
+        d.remarks = q.value(QStringLiteral("Tozihat")).toString();
+        for (DayAmount a : DayNames::allAmounts()) {
+            for (bool minutes : {false, true}) {
+                // Arrival and the departure minutes show a null as an empty box.
+                const bool emptyForNull = a == DayAmount::Arrival || (a == DayAmount::Departure && minutes);
+                const QString t = text(q.value(DayNames::amountColumn(a, minutes)), emptyForNull);
+                (minutes ? d.amount(a).minutes : d.amount(a).hours) = t;
+            }
         }
+        for (DayFlag f : DayNames::allFlags())
+            d.setFlagRaw(f, q.value(DayNames::flagColumn(f)).toBool());
+        d.storedVersion = versionText(q.value(QStringLiteral("DayVersion")));
     }
-    for (DayFlag f : DayNames::allFlags())
-        d.setFlagRaw(f, q.value(DayNames::flagColumn(f)).toBool());
-    QCryptographicHash version(QCryptographicHash::Sha1);
-    const QSqlRecord columns = q.record();
-    for (int i = 0; i < columns.count(); ++i)
-        addToVersion(version, q.value(i));
-    q.finish();
 
     // qryIndexDt with the names of the project and the title.
-    QSqlQuery r = Database::run(kVersionDetails, {{QStringLiteral("TimeSheetMsID"), id}});
+    Statement r(kDayRows);
+    r.bind(QStringLiteral("TimeSheetMsID"), id).exec();
     while (r.next()) {
-        for (int i = 0; i < 5; ++i)
-            addToVersion(version, r.value(i));
         AllocationRow row;
         row.projectDetailId = text(r.value(1), true);
         row.activityPartId = text(r.value(2), true);
@@ -154,7 +141,6 @@ std::optional<StoredDay> TimesheetStore::readDay(int id)
         row.title = r.value(6).toString();
         d.rows << row;
     }
-    d.storedVersion = version.result();
     out.personName = personName(d.personCode);
     out.recorderName = personName(d.recorderCode);
     return out;
@@ -163,36 +149,25 @@ std::optional<StoredDay> TimesheetStore::readDay(int id)
 bool TimesheetStore::dayExists(int id)
 {
     // qryDayHavSabege
-    QSqlQuery q = Database::run(QStringLiteral("SELECT TimeSheetMsID\nFROM TimeSheetMasters\n"
-                                               "where TimeSheetMsID = :TimeSheetMsID"),
-                                {{QStringLiteral("TimeSheetMsID"), id}});
+    Statement q(QStringLiteral("select TimeSheetMsID from TimeSheetMasters where TimeSheetMsID = :TimeSheetMsID"));
+    q.bind(QStringLiteral("TimeSheetMsID"), id).exec();
     return q.next();
 }
 
 QByteArray TimesheetStore::dayVersion(int id)
 {
-    // The same values, in the same order, as readDay() digests.
-    QSqlQuery q = Database::run(QStringLiteral("select  * from\nTimeSheetMasters\nwhere  TimeSheetMsID   = :TimeSheetMsID"),
-                                {{QStringLiteral("TimeSheetMsID"), id}});
-    if (!q.next())
-        return QByteArray();
-    QCryptographicHash version(QCryptographicHash::Sha1);
-    const QSqlRecord columns = q.record();
-    for (int i = 0; i < columns.count(); ++i)
-        addToVersion(version, q.value(i));
-    q.finish();
-    QSqlQuery r = Database::run(kVersionDetails, {{QStringLiteral("TimeSheetMsID"), id}});
-    while (r.next())
-        for (int i = 0; i < 5; ++i)
-            addToVersion(version, r.value(i));
-    return version.result();
+    Statement q(QStringLiteral("select v.Version from TimeSheetMasters m\n"
+                               " left join DayVersions v on v.TimeSheetMsID = m.TimeSheetMsID\n"
+                               "where m.TimeSheetMsID = :TimeSheetMsID"));
+    q.bind(QStringLiteral("TimeSheetMsID"), id).exec();
+    return q.next() ? versionText(q.value(0)) : QByteArray();
 }
 
 bool TimesheetStore::storedMonth(int id, QString *personCode, QString *year, QString *month)
 {
-    QSqlQuery q = Database::run(QStringLiteral("select PersonalCode, Year, Month from TimeSheetMasters\n"
-                                               "where TimeSheetMsID = :TimeSheetMsID"),
-                                {{QStringLiteral("TimeSheetMsID"), id}});
+    Statement q(QStringLiteral("select PersonalCode, Year, Month from TimeSheetMasters\n"
+                               "where TimeSheetMsID = :TimeSheetMsID"));
+    q.bind(QStringLiteral("TimeSheetMsID"), id).exec();
     if (!q.next())
         return false;
     *personCode = q.value(0).toString();
@@ -203,45 +178,75 @@ bool TimesheetStore::storedMonth(int id, QString *personCode, QString *year, QSt
 
 int TimesheetStore::nextIdentifier()
 {
-    // QryMaxNo
-    QSqlQuery q = Database::run(QStringLiteral("SELECT Max(TimeSheetMsID)+1 AS num\nFROM TimeSheetMasters"));
+    // QryMaxNo (on PostgreSQL the sequence's next value when it is ahead).
+    Statement q(SqlDialect::current().expectedDayIdStatement());
+    q.exec();
     const int n = scalarInt(q);
     return n <= 0 ? 1 : n;
 }
 
+int TimesheetStore::newDayId()
+{
+    const SqlDialect &dialect = SqlDialect::current();
+    if (!dialect.isPostgres()) {
+        // The file's write lock is held: the largest stays the largest until commit.
+        Statement q(QStringLiteral("select coalesce(max(TimeSheetMsID), 0) + 1 from TimeSheetMasters"));
+        q.exec();
+        return scalarInt(q);
+    }
+    for (int attempt = 0;; ++attempt) {
+        Statement q(dialect.nextDayIdStatement());
+        q.exec();
+        const int id = scalarInt(q);
+        if (!dayExists(id))
+            return id;
+        if (attempt >= 3)
+            throw DbError(QStringLiteral("No free day identifier after %1 tries").arg(attempt + 1));
+        // Days written with their own identifiers (a copy, a fixture) left the
+        // sequence behind: move it past them, never back.
+        Statement sync(QStringLiteral(
+            "select setval(pg_get_serial_sequence('timesheetmasters', 'timesheetmsid'),"
+            " greatest((select coalesce(max(TimeSheetMsID), 0) from TimeSheetMasters),"
+            " coalesce(pg_sequence_last_value(pg_get_serial_sequence('timesheetmasters', 'timesheetmsid')::regclass),"
+            " 0), 1))"));
+        sync.exec();
+    }
+}
+
 int TimesheetStore::lastId()
 {
-    QSqlQuery q = Database::run(QStringLiteral("SELECT max(TimeSheetMsID) FROM TimeSheetMasters"));
+    Statement q(QStringLiteral("select max(TimeSheetMsID) from TimeSheetMasters"));
+    q.exec();
     return scalarInt(q);
 }
 
 int TimesheetStore::firstId()
 {
-    QSqlQuery q = Database::run(QStringLiteral("SELECT min(TimeSheetMsID) FROM TimeSheetMasters"));
+    Statement q(QStringLiteral("select min(TimeSheetMsID) from TimeSheetMasters"));
+    q.exec();
     return scalarInt(q);
 }
 
 int TimesheetStore::previousId(int id)
 {
-    QSqlQuery q = Database::run(
-        QStringLiteral("SELECT Max(TimeSheetMsID) FROM TimeSheetMasters Where TimeSheetMsID < :TimeSheetMsID"),
-        {{QStringLiteral("TimeSheetMsID"), id}});
+    Statement q(QStringLiteral("select max(TimeSheetMsID) from TimeSheetMasters where TimeSheetMsID < :TimeSheetMsID"));
+    q.bind(QStringLiteral("TimeSheetMsID"), id).exec();
     return scalarInt(q);
 }
 
 int TimesheetStore::nextId(int id)
 {
-    QSqlQuery q = Database::run(
-        QStringLiteral("SELECT min(TimeSheetMsID) FROM TimeSheetMasters Where TimeSheetMsID > :TimeSheetMsID"),
-        {{QStringLiteral("TimeSheetMsID"), id}});
+    Statement q(QStringLiteral("select min(TimeSheetMsID) from TimeSheetMasters where TimeSheetMsID > :TimeSheetMsID"));
+    q.bind(QStringLiteral("TimeSheetMsID"), id).exec();
     return scalarInt(q);
 }
 
 bool TimesheetStore::lastStoredDate(int *year, int *month, int *day)
 {
     // qryMaxDate
-    QSqlQuery q = Database::run(QStringLiteral("select  top 1 TimeSheetMsID,  Year ,Month , ToDate  from \n"
-                                               "TimeSheetMasters \norder by TimeSheetMsID  desc"));
+    Statement q(QStringLiteral("select TimeSheetMsID, Year, Month, ToDate from TimeSheetMasters\n"
+                               "order by TimeSheetMsID desc limit 1"));
+    q.exec();
     if (!q.next())
         return false;
     *year = fieldNumber(q.value(1).toString());
@@ -316,24 +321,25 @@ QList<DayListEntry> TimesheetStore::dayList()
 bool TimesheetStore::monthApprovedBySupervisor(const QString &personCode, const QString &year, const QString &month)
 {
     // qryTaeedKonnadeHaveSabege; the first row found decides.
-    QSqlQuery q = Database::run(QStringLiteral("select   TaeedKonnade1,TaeedKonnade2 , year\n"
-                                               "from TaeedTimSheet where PersonCode = :PersonCode \n"
-                                               "and Year= :Year and Month  = :Month  "),
-                                {{QStringLiteral("PersonCode"), personCode},
-                                 {QStringLiteral("Year"), fieldNumber(year)},
-                                 {QStringLiteral("Month"), fieldNumber(month)}});
+    Statement q(QStringLiteral("select TaeedKonnade1, TaeedKonnade2, Year from TaeedTimSheet\n"
+                               "where PersonCode = :PersonCode and Year = :Year and Month = :Month"));
+    q.bind(QStringLiteral("PersonCode"), personCode)
+        .bind(QStringLiteral("Year"), fieldNumber(year))
+        .bind(QStringLiteral("Month"), fieldNumber(month))
+        .exec();
     return q.next() && !q.value(0).toString().isEmpty();
 }
 
 int TimesheetStore::findDay(const QString &personCode, const QString &year, const QString &month, const QString &day)
 {
-    QSqlQuery q = Database::run(QStringLiteral("select min(TimeSheetMsID) from TimeSheetMasters\n"
-                                               "where PersonalCode = :PersonalCode and Year = :Year\n"
-                                               " and Month = :Month and ToDate = :ToDate"),
-                                {{QStringLiteral("PersonalCode"), personCode},
-                                 {QStringLiteral("Year"), year},
-                                 {QStringLiteral("Month"), month},
-                                 {QStringLiteral("ToDate"), day}});
+    Statement q(QStringLiteral("select min(TimeSheetMsID) from TimeSheetMasters\n"
+                               "where PersonalCode = :PersonalCode and Year = :Year\n"
+                               " and Month = :Month and ToDate = :ToDate"));
+    q.bind(QStringLiteral("PersonalCode"), personCode)
+        .bind(QStringLiteral("Year"), year)
+        .bind(QStringLiteral("Month"), month)
+        .bind(QStringLiteral("ToDate"), day)
+        .exec();
     return scalarInt(q);
 }
 
@@ -341,30 +347,30 @@ QString TimesheetStore::personName(const QString &userName)
 {
     if (userName.isEmpty())
         return QString();
-    QSqlQuery q = Database::run(QStringLiteral("select PersonName from TbPass where UserName = :UserName"),
-                                {{QStringLiteral("UserName"), userName}});
+    Statement q(QStringLiteral("select PersonName from TbPass where UserName = :UserName"));
+    q.bind(QStringLiteral("UserName"), userName).exec();
     return q.next() ? q.value(0).toString() : QString();
 }
 
 bool TimesheetStore::userExists(const QString &userName)
 {
-    QSqlQuery q = Database::run(QStringLiteral("select IDPass from TbPass where UserName = :UserName"),
-                                {{QStringLiteral("UserName"), userName}});
+    Statement q(QStringLiteral("select IDPass from TbPass where UserName = :UserName"));
+    q.bind(QStringLiteral("UserName"), userName).exec();
     return q.next();
 }
 
 bool TimesheetStore::isSupervisor(const QString &userName)
 {
-    QSqlQuery q = Database::run(QStringLiteral("select ISSarparast from TbPass where UserName = :UserName"),
-                                {{QStringLiteral("UserName"), userName}});
+    Statement q(QStringLiteral("select ISSarparast from TbPass where UserName = :UserName"));
+    q.bind(QStringLiteral("UserName"), userName).exec();
     return q.next() && q.value(0).toBool();
 }
 
 bool TimesheetStore::project(int projectDetailId, QString *name, int *kindProjectId)
 {
-    QSqlQuery q = Database::run(QStringLiteral("select SharhProject, KindProjectID from ProjectDetailes\n"
-                                               "where ProjectDetailID = :ProjectDetailID"),
-                                {{QStringLiteral("ProjectDetailID"), projectDetailId}});
+    Statement q(QStringLiteral("select SharhProject, KindProjectID from ProjectDetailes\n"
+                               "where ProjectDetailID = :ProjectDetailID"));
+    q.bind(QStringLiteral("ProjectDetailID"), projectDetailId).exec();
     if (!q.next())
         return false;
     if (name)
@@ -376,9 +382,9 @@ bool TimesheetStore::project(int projectDetailId, QString *name, int *kindProjec
 
 bool TimesheetStore::activityPart(int activityPartId, QString *title, int *kindProjectId)
 {
-    QSqlQuery q = Database::run(QStringLiteral("select ActivitTitle, KindProjectID from ActivityParts\n"
-                                               "where ActivityPartID = :ActivityPartID"),
-                                {{QStringLiteral("ActivityPartID"), activityPartId}});
+    Statement q(QStringLiteral("select ActivitTitle, KindProjectID from ActivityParts\n"
+                               "where ActivityPartID = :ActivityPartID"));
+    q.bind(QStringLiteral("ActivityPartID"), activityPartId).exec();
     if (!q.next())
         return false;
     if (title)
@@ -390,41 +396,71 @@ bool TimesheetStore::activityPart(int activityPartId, QString *title, int *kindP
 
 void TimesheetStore::lockDaysForWrite() { WriteLock::timesheet(); }
 
-void TimesheetStore::deleteDay(int id)
+void TimesheetStore::lockDayForSave(const QString &personCode, int storedId)
 {
-    Database::run(QStringLiteral("delete  from\nTimeSheetDetails\nwhere  TimeSheetMsID   = :TimeSheetMsID"),
-                  {{QStringLiteral("TimeSheetMsID"), id}});
-    Database::run(QStringLiteral("delete from   TimeSheetMasters\nwhere TimeSheetMsID = :TimeSheetMsID"),
-                  {{QStringLiteral("TimeSheetMsID"), id}});
+    if (!SqlDialect::current().isPostgres()) {
+        WriteLock::timesheet();
+        return;
+    }
+    // The person the day is saved for and the one it is stored under (a
+    // supervisor may move a day to another person): both months are checked
+    // and both persons' one-day-per-date may change.
+    QStringList persons{personCode};
+    QString stored, year, month;
+    if (storedId != 0 && storedMonth(storedId, &stored, &year, &month))
+        persons << stored;
+    WriteLock::persons(persons);
+    // Moved to yet another person between the read and the lock: take that one too.
+    if (storedId != 0 && storedMonth(storedId, &stored, &year, &month) && !persons.contains(stored))
+        WriteLock::persons({stored});
 }
 
-void TimesheetStore::insertDay(const DayRecord &day)
+void TimesheetStore::deleteDay(int id, bool keepVersion)
 {
-    static QString statement;
-    static QStringList columns;
-    if (statement.isEmpty()) {
-        QStringList params;
-        for (const Schema::Column &c : Schema::table(QStringLiteral("TimeSheetMasters")).columns) {
-            columns << c.name;
-            params << QLatin1Char(':') + c.name;
-        }
-        QStringList quoted = columns;
-        for (QString &c : quoted)
-            if (c == QLatin1String("Year") || c == QLatin1String("Month"))
-                c = QLatin1Char('[') + c + QLatin1Char(']');
-        statement = QStringLiteral("insert into TimeSheetMasters (%1) values (%2)")
-                        .arg(quoted.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+    deleteRows(id);
+    Statement q(QStringLiteral("delete from TimeSheetMasters where TimeSheetMsID = :TimeSheetMsID"));
+    q.bind(QStringLiteral("TimeSheetMsID"), id).exec();
+    if (!keepVersion) {
+        Statement v(QStringLiteral("delete from DayVersions where TimeSheetMsID = :TimeSheetMsID"));
+        v.bind(QStringLiteral("TimeSheetMsID"), id).exec();
     }
+}
+
+void TimesheetStore::deleteRows(int id)
+{
+    Statement q(QStringLiteral("delete from TimeSheetDetails where TimeSheetMsID = :TimeSheetMsID"));
+    q.bind(QStringLiteral("TimeSheetMsID"), id).exec();
+}
+
+namespace {
+// The columns a save writes, in the table's order, without the key.
+const QStringList &dayColumns()
+{
+    static const QStringList columns = [] {
+        QStringList out;
+        for (const Schema::Column &c : Schema::table(QStringLiteral("TimeSheetMasters")).columns)
+            if (c.name != QLatin1String("TimeSheetMsID"))
+                out << c.name;
+        return out;
+    }();
+    return columns;
+}
+
+// Binds every column of the day (TimeSheetMsID too), checked as a store with
+// the declared types would.
+void bindDay(Statement &q, const DayRecord &day)
+{
     const Schema::Table &table = Schema::table(QStringLiteral("TimeSheetMasters"));
-    QSqlQuery q = Database::prepare(statement);
-    for (const QString &c : columns) {
+    q.bind(QStringLiteral("TimeSheetMsID"), day.id);
+    for (const Schema::Column &col : table.columns) {
+        const QString &c = col.name;
+        if (c == QLatin1String("TimeSheetMsID"))
+            continue;
         QVariant v;
         DayFlag flag;
         DayAmount amount;
         bool minutes = false;
-        if (c == QLatin1String("TimeSheetMsID"))
-            v = day.id;
-        else if (c == QLatin1String("PersonalCode"))
+        if (c == QLatin1String("PersonalCode"))
             v = day.personCode;
         else if (c == QLatin1String("Year"))
             v = day.year;
@@ -450,47 +486,83 @@ void TimesheetStore::insertDay(const DayRecord &day)
             throw DbError(QStringLiteral("No value for column %1").arg(c));
         // Both stores would keep what the column's type cannot hold; refuse it
         // the same way on each, as a store with the declared types does.
-        const Schema::Column &col = table.columns.at(columns.indexOf(c));
         if (col.type == Schema::ColumnType::Byte && (v.toInt() < 0 || v.toInt() > 255))
             throw DbError(QStringLiteral("%1 must lie between 0 and 255, not %2").arg(c).arg(v.toInt()));
         if (col.type == Schema::ColumnType::Text && v.toString().size() > col.length)
             throw DbError(QStringLiteral("%1 is longer than %2 characters").arg(c).arg(col.length));
-        q.bindValue(QLatin1Char(':') + c, v);
+        q.bind(c, v);
     }
-    Database::exec(q);
+}
+} // namespace
+
+void TimesheetStore::insertDay(const DayRecord &day)
+{
+    static const QString statement = [] {
+        QStringList params;
+        for (const QString &c : dayColumns())
+            params << QLatin1Char(':') + c;
+        return QStringLiteral("insert into TimeSheetMasters (TimeSheetMsID, %1) "
+                              "values (:TimeSheetMsID, %2)")
+            .arg(dayColumns().join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+    }();
+    Statement q(statement);
+    bindDay(q, day);
+    q.exec();
+}
+
+QByteArray TimesheetStore::bumpVersion(int id, const QByteArray &expectedVersion)
+{
+    // Compared and bumped in one statement; a day without a row is at 0.
+    static const QString any = QStringLiteral(
+        "insert into DayVersions (TimeSheetMsID, Version) values (:TimeSheetMsID, 1)\n"
+        "on conflict (TimeSheetMsID) do update set Version = DayVersions.Version + 1");
+    static const QString compared = any + QStringLiteral("\n where DayVersions.Version = :Expected");
+    static const QString returning = QStringLiteral("\nreturning Version");
+    const bool compare = !expectedVersion.isEmpty();
+    Statement q(compare ? compared + returning : any + returning);
+    q.bind(QStringLiteral("TimeSheetMsID"), id);
+    // A version loaded as 0 finds no row and inserts the first one.
+    if (compare)
+        q.bind(QStringLiteral("Expected"), expectedVersion.toLongLong());
+    q.exec();
+    if (!q.next())
+        return QByteArray();
+    const QByteArray version = versionText(q.value(0));
+    // A day loaded at a version above 0 whose row was gone meets a fresh row at 1.
+    if (compare && version == QByteArrayLiteral("1") && expectedVersion.toLongLong() != 0)
+        return QByteArray();
+    return version;
 }
 
 void TimesheetStore::insertRow(int dayId, const AllocationRow &row)
 {
-    Database::run(QStringLiteral("insert into TimeSheetDetails (ActivityPartID, ProjectDetailID, TimeSheetMsID, "
-                                 "StartHour, StartMinute)\n"
-                                 "values (:ActivityPartID, :ProjectDetailID, :TimeSheetMsID, :StartHour, :StartMinute)"),
-                  {{QStringLiteral("ActivityPartID"), nullableNumber(row.activityPartId, QStringLiteral("ActivityPartID"))},
-                   {QStringLiteral("ProjectDetailID"),
-                    nullableNumber(row.projectDetailId, QStringLiteral("ProjectDetailID"))},
-                   {QStringLiteral("TimeSheetMsID"), dayId},
-                   {QStringLiteral("StartHour"), nullableNumber(row.hours, QStringLiteral("StartHour"))},
-                   {QStringLiteral("StartMinute"), nullableNumber(row.minutes, QStringLiteral("StartMinute"))}});
+    insertRows(dayId, {row});
 }
 
 void TimesheetStore::insertRows(int dayId, const QList<AllocationRow> &rows)
 {
-    if (rows.isEmpty())
-        return;
-    // One prepared statement executed per row: a statement with a parameter
-    // set per row grows quadratic in the store's parameter lookup.
-    QSqlQuery q = Database::prepare(QStringLiteral("insert into TimeSheetDetails (ActivityPartID, ProjectDetailID, "
-                                                   "TimeSheetMsID, StartHour, StartMinute)\n"
-                                                   "values (:ActivityPartID, :ProjectDetailID, :TimeSheetMsID, "
-                                                   ":StartHour, :StartMinute)"));
-    for (const AllocationRow &r : rows) {
-        q.bindValue(QStringLiteral(":ActivityPartID"), nullableNumber(r.activityPartId, QStringLiteral("ActivityPartID")));
-        q.bindValue(QStringLiteral(":ProjectDetailID"),
-                    nullableNumber(r.projectDetailId, QStringLiteral("ProjectDetailID")));
-        q.bindValue(QStringLiteral(":TimeSheetMsID"), dayId);
-        q.bindValue(QStringLiteral(":StartHour"), nullableNumber(r.hours, QStringLiteral("StartHour")));
-        q.bindValue(QStringLiteral(":StartMinute"), nullableNumber(r.minutes, QStringLiteral("StartMinute")));
-        Database::exec(q);
+    // Several rows per statement, bound by position: one round trip for a
+    // day's rows, and no lookup of parameter names (which grows with their
+    // number) per value. Full chunks share one prepared text.
+    constexpr qsizetype chunk = 25;
+    for (qsizetype from = 0; from < rows.size(); from += chunk) {
+        const qsizetype n = std::min(chunk, rows.size() - from);
+        QStringList tuples;
+        for (qsizetype i = 0; i < n; ++i)
+            tuples << QStringLiteral("(?, ?, ?, ?, ?)");
+        Statement q(QStringLiteral("insert into TimeSheetDetails (ActivityPartID, ProjectDetailID, "
+                                   "TimeSheetMsID, StartHour, StartMinute) values ") +
+                    tuples.join(QStringLiteral(", ")));
+        int at = 0;
+        for (qsizetype i = from; i < from + n; ++i) {
+            const AllocationRow &r = rows[i];
+            q.bindAt(at++, nullableNumber(r.activityPartId, QStringLiteral("ActivityPartID")));
+            q.bindAt(at++, nullableNumber(r.projectDetailId, QStringLiteral("ProjectDetailID")));
+            q.bindAt(at++, dayId);
+            q.bindAt(at++, nullableNumber(r.hours, QStringLiteral("StartHour")));
+            q.bindAt(at++, nullableNumber(r.minutes, QStringLiteral("StartMinute")));
+        }
+        q.exec();
     }
 }
 

@@ -42,16 +42,20 @@ std::optional<StoredDay> readDay(int id);
 
 // qryDayHavSabege: whether a day with this identifier is stored.
 bool dayExists(int id);
-// The digest of a stored day (its row and its allocation rows, with their
-// identifiers); empty when no day has the identifier. readDay() fills the same
-// digest into the record it returns.
+// The version of a stored day (a number every save bumps, as text); empty
+// when no day has the identifier. readDay() fills the same into the record.
 QByteArray dayVersion(int id);
 // The person, year and month a day is stored under; false when no day has the identifier.
 bool storedMonth(int id, QString *personCode, QString *year, QString *month);
 
-// QryMaxNo: the largest identifier plus 1, or 1 on an empty table. Outside a
-// save this is only the expected identifier of a new day (for display).
+// QryMaxNo: the largest identifier plus 1, or 1 on an empty table (on
+// PostgreSQL the key's sequence's next value when that is higher). This is
+// only the expected identifier of a new day, for display.
 int nextIdentifier();
+// The identifier of a new day, taken within the save's transaction under its
+// lock: the largest plus one on SQLite (whose writers are serialised), the
+// key's sequence on PostgreSQL (moved past identifiers written explicitly).
+int newDayId();
 
 // The largest identifier (0 on an empty table), the highest below and the
 // lowest above a given one (0 when none).
@@ -94,6 +98,10 @@ bool activityPart(int activityPartId, QString *title, int *kindProjectId);
 // (WriteLock::timesheet, which the approval and the calendar's deletes take
 // too). Must be the first statement of its transaction on SQLite.
 void lockDaysForWrite();
+// The save's lock: on SQLite the same; on PostgreSQL only the persons the day
+// is saved for and stored under (WriteLock::persons), so saves of different
+// persons run at once. storedId 0: a new day.
+void lockDayForSave(const QString &personCode, int storedId);
 
 
 // The lists the form hands to the search-and-pick dialog, fields declared as
@@ -112,13 +120,20 @@ PersistentQuery QrySearchActivityPart(int kindProjectId);
 PersistentQuery qryIndexKoli();
 
 // Writes within the caller's transaction.
-// qryDeleteDt + qryDeleteMs.
-void deleteDay(int id);
+// qryDeleteDt + qryDeleteMs, and the day's version unless it is kept for the
+// rewrite of the same day.
+void deleteDay(int id, bool keepVersion = false);
+// qryDeleteDt alone.
+void deleteRows(int id);
 // The TimeSheetMasters row with every column; amounts must be whole numbers
 // (empty as 0). Throws DbError (also for a text that is not a number).
 void insertDay(const DayRecord &day);
+// Bumps the version of day `id` and returns the new one, in one statement
+// that also compares it with expectedVersion when that is not empty; empty
+// when the comparison fails (another save rewrote the day meanwhile).
+QByteArray bumpVersion(int id, const QByteArray &expectedVersion);
 // One TimeSheetDetails row; empty hours or minutes are stored as null.
 void insertRow(int dayId, const AllocationRow &row);
-// Several rows through one prepared statement; TimeSheetDtID follows the order of `rows`.
+// Several rows per statement; TimeSheetDtID follows the order of `rows`.
 void insertRows(int dayId, const QList<AllocationRow> &rows);
 }
