@@ -415,7 +415,8 @@ void installSecurity()
     exec(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON %1 TO %2").arg(masterData, admin));
     exec(QStringLiteral("GRANT SELECT (IDPass, UserName, PersonName, PersonalID, ISSarparast), UPDATE (Pass) "
                         "ON TbPass TO %1").arg(clerk));
-    exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON TimeSheetMasters, TimeSheetDetails TO %1").arg(clerk));
+    exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON TimeSheetMasters, TimeSheetDetails, DayVersions TO %1")
+             .arg(clerk));
     exec(QStringLiteral("GRANT SELECT ON TaeedTimSheet, TaeedHistory TO %1").arg(clerk));
     exec(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON TaeedTimSheet TO %1").arg(supervisor));
     exec(QStringLiteral("GRANT INSERT ON TaeedHistory TO %1").arg(supervisor));
@@ -429,7 +430,8 @@ void installSecurity()
         exec(QStringLiteral("CREATE POLICY %1 ON %2 %3").arg(name, table, rest));
     };
     for (const QString &table : {QStringLiteral("TimeSheetMasters"), QStringLiteral("TimeSheetDetails"),
-                                 QStringLiteral("TaeedTimSheet"), QStringLiteral("TaeedHistory")}) {
+                                 QStringLiteral("DayVersions"), QStringLiteral("TaeedTimSheet"),
+                                 QStringLiteral("TaeedHistory")}) {
         exec(QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(table));
         policy(table, QStringLiteral("dorv_supervisor_all"),
                QStringLiteral("TO %1 USING (true) WITH CHECK (true)").arg(supervisor));
@@ -454,6 +456,18 @@ void installSecurity()
                           "WITH CHECK (dorv_day_writable(TimeSheetMsID))")
                .arg(clerk));
     policy(QStringLiteral("TimeSheetDetails"), QStringLiteral("dorv_own_delete"),
+           QStringLiteral("FOR DELETE TO %1 USING (dorv_day_writable(TimeSheetMsID))").arg(clerk));
+    // A day's version number goes with its day: a clerk bumps only their own
+    // days' (so nobody can make a colleague's save look outdated).
+    policy(QStringLiteral("DayVersions"), QStringLiteral("dorv_own_read"),
+           QStringLiteral("FOR SELECT TO %1 USING (dorv_day_visible(TimeSheetMsID))").arg(clerk));
+    policy(QStringLiteral("DayVersions"), QStringLiteral("dorv_own_insert"),
+           QStringLiteral("FOR INSERT TO %1 WITH CHECK (dorv_day_writable(TimeSheetMsID))").arg(clerk));
+    policy(QStringLiteral("DayVersions"), QStringLiteral("dorv_own_update"),
+           QStringLiteral("FOR UPDATE TO %1 USING (dorv_day_writable(TimeSheetMsID)) "
+                          "WITH CHECK (dorv_day_writable(TimeSheetMsID))")
+               .arg(clerk));
+    policy(QStringLiteral("DayVersions"), QStringLiteral("dorv_own_delete"),
            QStringLiteral("FOR DELETE TO %1 USING (dorv_day_writable(TimeSheetMsID))").arg(clerk));
     for (const QString &table : {QStringLiteral("TaeedTimSheet"), QStringLiteral("TaeedHistory")})
         policy(table, QStringLiteral("dorv_own_read"),

@@ -418,12 +418,14 @@ void TimesheetStore::lockDayForSave(const QString &personCode, int storedId)
 void TimesheetStore::deleteDay(int id, bool keepVersion)
 {
     deleteRows(id);
-    Statement q(QStringLiteral("delete from TimeSheetMasters where TimeSheetMsID = :TimeSheetMsID"));
-    q.bind(QStringLiteral("TimeSheetMsID"), id).exec();
+    // Before the day: on a server a clerk's version row is writable only
+    // while its day is there.
     if (!keepVersion) {
         Statement v(QStringLiteral("delete from DayVersions where TimeSheetMsID = :TimeSheetMsID"));
         v.bind(QStringLiteral("TimeSheetMsID"), id).exec();
     }
+    Statement q(QStringLiteral("delete from TimeSheetMasters where TimeSheetMsID = :TimeSheetMsID"));
+    q.bind(QStringLiteral("TimeSheetMsID"), id).exec();
 }
 
 void TimesheetStore::deleteRows(int id)

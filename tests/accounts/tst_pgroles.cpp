@@ -87,6 +87,7 @@ void office()
     day(3, QStringLiteral("ali"), QStringLiteral("8"), QStringLiteral("1"));
     Database::run(QStringLiteral("insert into TaeedTimSheet ([Year], [Month], PersonCode, TaeedKonnade1, TaeedKonnade2) "
                                  "values (1402, 8, 'ali', 'boss', '')"));
+    Database::run(QStringLiteral("insert into DayVersions (TimeSheetMsID, Version) values (1, 1), (2, 1), (3, 1)"));
 }
 
 QString password(const QString &user) { return user + QStringLiteral("-pw"); }
@@ -133,6 +134,18 @@ private slots:
         row("clerk reads own days", "ali", QStringLiteral("SELECT string_agg(DISTINCT PersonalCode, ',') FROM TimeSheetMasters"), true, "ali");
         row("clerk reads own allocation rows", "ali", count + QStringLiteral("TimeSheetDetails"), true, "2");
         row("clerk inserts another's day", "ali", insertDay(10, QStringLiteral("sara"), QStringLiteral("7")), false);
+        // A day's version number: a clerk's own only, so no one makes a
+        // colleague's save look outdated.
+        row("clerk bumps own day's version", "ali",
+            changed(QStringLiteral("UPDATE DayVersions SET Version = Version + 1 WHERE TimeSheetMsID = 1")), true, "1");
+        row("clerk bumps another's day's version", "ali",
+            changed(QStringLiteral("UPDATE DayVersions SET Version = Version + 1 WHERE TimeSheetMsID = 2")), true, "0");
+        row("clerk deletes another's day's version", "ali",
+            changed(QStringLiteral("DELETE FROM DayVersions WHERE TimeSheetMsID = 2")), true, "0");
+        row("clerk bumps an approved day's version", "ali",
+            changed(QStringLiteral("UPDATE DayVersions SET Version = Version + 1 WHERE TimeSheetMsID = 3")), true, "0");
+        row("supervisor bumps anyone's version", "boss",
+            changed(QStringLiteral("UPDATE DayVersions SET Version = Version + 1 WHERE TimeSheetMsID = 2")), true, "1");
         row("clerk updates another's day", "ali", changed(QStringLiteral("UPDATE TimeSheetMasters SET Tozihat = 'x' WHERE PersonalCode = 'sara'")), true, "0");
         row("clerk deletes another's day", "ali", changed(QStringLiteral("DELETE FROM TimeSheetMasters WHERE TimeSheetMsID = 2")), true, "0");
         row("clerk deletes another's rows", "ali", changed(QStringLiteral("DELETE FROM TimeSheetDetails WHERE TimeSheetMsID = 2")), true, "0");
@@ -203,6 +216,8 @@ private slots:
                                                    "and coalesce(TaeedKonnade2, '') = ''")).toInt(), 1);
             QCOMPARE(TestDb::scalar(QStringLiteral("select count(*) from TbPass where Pass like 'pbkdf2%'")).toInt(), 4);
             QCOMPARE(TestDb::scalar(QStringLiteral("select count(*) from KindProjects where CoID = 1")).toInt(), 1);
+            QCOMPARE(TestDb::scalar(QStringLiteral("select count(*) from DayVersions where TimeSheetMsID in (2, 3) "
+                                                   "and Version = 1")).toInt(), 2);
         }
     }
 
