@@ -447,28 +447,21 @@ void installSecurity()
            QStringLiteral("FOR UPDATE TO %1 USING (%2 AND %3) WITH CHECK (%2 AND %3)").arg(clerk, ownDay, open));
     policy(QStringLiteral("TimeSheetMasters"), QStringLiteral("dorv_own_delete"),
            QStringLiteral("FOR DELETE TO %1 USING (%2 AND %3)").arg(clerk, ownDay, open));
-    policy(QStringLiteral("TimeSheetDetails"), QStringLiteral("dorv_own_read"),
-           QStringLiteral("FOR SELECT TO %1 USING (dorv_day_visible(TimeSheetMsID))").arg(clerk));
-    policy(QStringLiteral("TimeSheetDetails"), QStringLiteral("dorv_own_insert"),
-           QStringLiteral("FOR INSERT TO %1 WITH CHECK (dorv_day_writable(TimeSheetMsID))").arg(clerk));
-    policy(QStringLiteral("TimeSheetDetails"), QStringLiteral("dorv_own_update"),
-           QStringLiteral("FOR UPDATE TO %1 USING (dorv_day_writable(TimeSheetMsID)) "
-                          "WITH CHECK (dorv_day_writable(TimeSheetMsID))")
-               .arg(clerk));
-    policy(QStringLiteral("TimeSheetDetails"), QStringLiteral("dorv_own_delete"),
-           QStringLiteral("FOR DELETE TO %1 USING (dorv_day_writable(TimeSheetMsID))").arg(clerk));
-    // A day's version number goes with its day: a clerk bumps only their own
-    // days' (so nobody can make a colleague's save look outdated).
-    policy(QStringLiteral("DayVersions"), QStringLiteral("dorv_own_read"),
-           QStringLiteral("FOR SELECT TO %1 USING (dorv_day_visible(TimeSheetMsID))").arg(clerk));
-    policy(QStringLiteral("DayVersions"), QStringLiteral("dorv_own_insert"),
-           QStringLiteral("FOR INSERT TO %1 WITH CHECK (dorv_day_writable(TimeSheetMsID))").arg(clerk));
-    policy(QStringLiteral("DayVersions"), QStringLiteral("dorv_own_update"),
-           QStringLiteral("FOR UPDATE TO %1 USING (dorv_day_writable(TimeSheetMsID)) "
-                          "WITH CHECK (dorv_day_writable(TimeSheetMsID))")
-               .arg(clerk));
-    policy(QStringLiteral("DayVersions"), QStringLiteral("dorv_own_delete"),
-           QStringLiteral("FOR DELETE TO %1 USING (dorv_day_writable(TimeSheetMsID))").arg(clerk));
+    // Allocation rows and a day's version number go with their day: a clerk
+    // writes only their own open days' (so nobody can make a colleague's save
+    // look outdated either).
+    for (const QString &table : {QStringLiteral("TimeSheetDetails"), QStringLiteral("DayVersions")}) {
+        policy(table, QStringLiteral("dorv_own_read"),
+               QStringLiteral("FOR SELECT TO %1 USING (dorv_day_visible(TimeSheetMsID))").arg(clerk));
+        policy(table, QStringLiteral("dorv_own_insert"),
+               QStringLiteral("FOR INSERT TO %1 WITH CHECK (dorv_day_writable(TimeSheetMsID))").arg(clerk));
+        policy(table, QStringLiteral("dorv_own_update"),
+               QStringLiteral("FOR UPDATE TO %1 USING (dorv_day_writable(TimeSheetMsID)) "
+                              "WITH CHECK (dorv_day_writable(TimeSheetMsID))")
+                   .arg(clerk));
+        policy(table, QStringLiteral("dorv_own_delete"),
+               QStringLiteral("FOR DELETE TO %1 USING (dorv_day_writable(TimeSheetMsID))").arg(clerk));
+    }
     for (const QString &table : {QStringLiteral("TaeedTimSheet"), QStringLiteral("TaeedHistory")})
         policy(table, QStringLiteral("dorv_own_read"),
                QStringLiteral("FOR SELECT TO %1 USING (PersonCode = dorv_me())").arg(clerk));

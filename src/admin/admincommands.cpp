@@ -95,9 +95,17 @@ void openDatabaseAs(QCommandLineParser &parser, const QString &asUser, bool asSt
         fail(QStringLiteral("the database server refused the user name or password of '%1' (--as)").arg(asUser));
 }
 
+// One reader of standard input for the whole run: a stream reads ahead, and a
+// second one would miss what the first has buffered (a password typed ahead).
+QTextStream &input()
+{
+    static QTextStream in(stdin);
+    return in;
+}
+
 QString readSecret(const QString &prompt)
 {
-    QTextStream in(stdin);
+    QTextStream &in = input();
     if (!isatty(STDIN_FILENO))
         return in.readLine();
     err() << prompt;
@@ -115,24 +123,11 @@ QString readSecret(const QString &prompt)
 
 QString readPassword(const QString &prompt)
 {
-    QTextStream in(stdin);
     if (!isatty(STDIN_FILENO))
-        return in.readLine();
-    auto readHidden = [&](const QString &text) {
-        err() << text;
-        err().flush();
-        termios old {};
-        tcgetattr(STDIN_FILENO, &old);
-        termios hidden = old;
-        hidden.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &hidden);
-        const QString line = in.readLine();
-        tcsetattr(STDIN_FILENO, TCSANOW, &old);
-        err() << '\n';
-        return line;
-    };
-    const QString first = readHidden(prompt);
-    if (readHidden(QStringLiteral("Repeat the password: ")) != first)
+        return input().readLine();
+    // At a terminal the password is typed twice, without echo.
+    const QString first = readSecret(prompt);
+    if (readSecret(QStringLiteral("Repeat the password: ")) != first)
         fail(QStringLiteral("the two passwords differ"));
     return first;
 }
