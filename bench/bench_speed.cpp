@@ -15,8 +15,10 @@
 #include "calendar/clock.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "accounts/pgroles.h"
 #include "data/statement.h"
 #include "report/monthquery.h"
+#include "shell/userstore.h"
 #include "timesheet/daydate.h"
 #include "timesheet/daysave.h"
 #include "timesheet/timesheetstore.h"
@@ -470,6 +472,9 @@ double pgMonthFloor(const StoreLocation &l, const MonthFilter &f, int rounds)
     return median(us) / 1000;
 }
 
+// The password of a load client's own role.
+QString rolePassword(const QString &person) { return QStringLiteral("pw-") + person; }
+
 // One load client, in its own process: connects, says "ready", waits for "go",
 // saves its share of days and prints "saved refused failed".
 int loadWorker(const QStringList &args)
@@ -479,7 +484,15 @@ int loadWorker(const QStringList &args)
     const int first = args.value(4).toInt(), step = args.value(5).toInt(), count = args.value(6).toInt();
     const StoreLocation l = StoreLocation::parse(qEnvironmentVariable("DORV_BENCH_PG_URL"));
     Database::configure(l);
-    Database::open();
+    // "roles": the client is a clerk connected as their own role, as the
+    // desktop connects, under the server's row policies.
+    const bool ownRole = mode == QLatin1String("roles");
+    if (ownRole) {
+        if (!PgRoles::connectAs(person, rolePassword(person)))
+            die(QStringLiteral("the server refused the role of %1").arg(person));
+    } else {
+        Database::open();
+    }
     const QList<CalendarDay> dates = workingDays(first + step * count + 1);
     if (dates.size() < first + step * (count - 1) + 1)
         die(QStringLiteral("the calendar has too few working days"));
@@ -489,8 +502,8 @@ int loadWorker(const QStringList &args)
         days << benchDay(person, dates[first + i * step]);
     Clock::setToday(QDate(2200, 1, 1));
     const QString today = DayDate::todayJalali();
-    if (mode == QLatin1String("project")) {
-        const SaveUser boss{QStringLiteral("p0001"), true};
+    if (mode == QLatin1String("project") || ownRole) {
+        const SaveUser boss = ownRole ? SaveUser{person, false} : SaveUser{QStringLiteral("p0001"), true};
         auto yes = [](const QString &) { return true; };
         std::string go;
         std::cout << "ready" << std::endl;
@@ -609,6 +622,10 @@ LoadResult load(const QString &mode, int clients, bool samePerson, int perClient
         auto *p = new QProcess;
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const QString person = samePerson ? prefix : prefix + QStringLiteral("-%1").arg(k);
+        // Each client its own user with a login role (made on the
+        // administrator's connection, as dorv-admin user add makes it).
+        if (mode == QLatin1String("roles") && UserStore::usersNamed(person).isEmpty())
+            UserStore::addUser(person, rolePassword(person), person, QString(), false);
         const int first = samePerson ? k : 0, step = samePerson ? clients : 1;
         p->start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--load-worker"), mode, person, QString::number(first), QString::number(step),
@@ -687,6 +704,14 @@ void postgres(int rounds)
             const LoadResult p = load(QStringLiteral("project"), clients, same, perClient);
             const LoadResult r = load(QStringLiteral("raw"), clients, same, perClient);
             const QByteArray name = "pg-saves-" + QByteArray::number(clients) + (same ? "-same-person" : "");
+            if (!same) {
+                // The same saves by clerks each connected as their own role.
+                const LoadResult o = load(QStringLiteral("roles"), clients, false, perClient);
+                std::printf("%s-own-roles: project %.0f saves/s, floor %.0f saves/s, ratio %.2f (%d saved, %d lost, "
+                            "%d doubled, %d refused, %d failed)\n",
+                            name.constData(), o.perSecond, r.perSecond, r.perSecond > 0 ? o.perSecond / r.perSecond : 0.0,
+                            o.saved, o.lost, o.doubled, o.refused, o.failed);
+            }
             std::printf("%s: project %.0f saves/s, floor %.0f saves/s, ratio %.2f (project: %d saved, %d lost, "
                         "%d doubled, %d refused, %d failed; raw: %d saved, %d lost, %d doubled, %d refused, %d failed)\n",
                         name.constData(), p.perSecond, r.perSecond, r.perSecond > 0 ? p.perSecond / r.perSecond : 0.0,
