@@ -245,6 +245,15 @@ Statement &Statement::bindAt(int position, const QVariant &value)
     return *this;
 }
 
+Statement Statement::run(const QString &text, const QList<QPair<QString, QVariant>> &values)
+{
+    Statement q(text);
+    for (const auto &v : values)
+        q.bind(v.first, v.second);
+    q.exec();
+    return q;
+}
+
 Statement &Statement::exec()
 {
     if (m_native) {

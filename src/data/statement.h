@@ -14,6 +14,8 @@
 
 #include "data/database.h"
 
+#include <QList>
+#include <QPair>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -61,6 +63,8 @@ public:
     Statement &bindAt(int position, const QVariant &value);
     // Executes with the values bound; throws DbError.
     Statement &exec();
+    // A read with its named values bound and executed, to be walked once.
+    static Statement run(const QString &text, const QList<QPair<QString, QVariant>> &values);
 
     // The next row; false after the last. Throws DbError.
     bool next();

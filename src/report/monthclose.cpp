@@ -12,16 +12,6 @@
 namespace {
 using Values = QList<QPair<QString, QVariant>>;
 
-// A read walked once, through the connection's prepared statement of its text.
-Statement readOnce(const QString &statement, const Values &values)
-{
-    Statement q(statement);
-    for (const auto &v : values)
-        q.bind(v.first, v.second);
-    q.exec();
-    return q;
-}
-
 qint64 minutes(const QVariant &hours, const QVariant &mins) { return qint64(hours.toInt()) * 60 + mins.toInt(); }
 
 QString dateText(int year, int month, int day)
@@ -37,7 +27,7 @@ struct CalendarMonth {
 CalendarMonth calendarMonth(int year, int month)
 {
     CalendarMonth out;
-    Statement q = readOnce(QStringLiteral("select d.Day, d.IsHoliday from TbStandardTimeDt d "
+    Statement q = Statement::run(QStringLiteral("select d.Day, d.IsHoliday from TbStandardTimeDt d "
                                           "inner join TbStandardTimeMs m on m.StandardIdMs = d.StandardIdMs "
                                           "where m.Fyear = :Year and d.Month = :Month order by d.Day"),
                            {{QStringLiteral("Year"), year}, {QStringLiteral("Month"), month}});
@@ -52,7 +42,7 @@ CalendarMonth calendarMonth(int year, int month)
 QHash<QString, QString> personNames()
 {
     QHash<QString, QString> out;
-    Statement q = readOnce(QStringLiteral("select UserName, PersonName from TbPass order by IDPass desc"), {});
+    Statement q = Statement::run(QStringLiteral("select UserName, PersonName from TbPass order by IDPass desc"), {});
     while (q.next()) // the first row of a name wins
         out.insert(q.value(0).toString(), q.value(1).toString());
     return out;
@@ -61,7 +51,7 @@ QHash<QString, QString> personNames()
 QStringList knownPersons()
 {
     QStringList out;
-    Statement q = readOnce(QStringLiteral("select distinct UserName from TbPass where UserName is not null "
+    Statement q = Statement::run(QStringLiteral("select distinct UserName from TbPass where UserName is not null "
                                           "order by UserName"),
                            {});
     while (q.next())
@@ -136,7 +126,7 @@ QList<PersonMonthStatus> status(int year, int month, const QString &today)
     QList<QSet<int>> recorded(out.size());
     QList<QList<QPair<int, QString>>> unbalanced(out.size()); // (day, date)
     {
-        Statement q = readOnce(QStringLiteral("select m.PersonalCode, m.ToDate, m.KarkardHour, m.KarkardMinute, "
+        Statement q = Statement::run(QStringLiteral("select m.PersonalCode, m.ToDate, m.KarkardHour, m.KarkardMinute, "
                                               "m.EzafekarHour, m.EzafeKarMinute, m.KasriKarHour, m.KasriKarMinute, "
                                               "m.GabelTakhsisHour, m.GabelTakhsisMinute, m.MEstehghaghi, m.MEstelagi, "
                                               "m.MBeHoghoogh, m.Gheibat, "
@@ -188,7 +178,7 @@ QList<PersonMonthStatus> status(int year, int month, const QString &today)
             s.unbalancedDays << d.second;
     }
     {
-        Statement q = readOnce(QStringLiteral("select PersonCode, TaeedKonnade1, TaeedKonnade2 from TaeedTimSheet "
+        Statement q = Statement::run(QStringLiteral("select PersonCode, TaeedKonnade1, TaeedKonnade2 from TaeedTimSheet "
                                               "where Year = :Year and Month = :Month"),
                                {{QStringLiteral("Year"), year}, {QStringLiteral("Month"), month}});
         while (q.next()) {
@@ -272,7 +262,7 @@ QList<ApprovalHistoryEntry> history(const QString &person, int year, int month)
     }
     statement += QStringLiteral(" order by TaeedHistoryID");
     QList<ApprovalHistoryEntry> out;
-    Statement q = readOnce(statement, values);
+    Statement q = Statement::run(statement, values);
     while (q.next()) {
         ApprovalHistoryEntry e;
         e.person = q.value(0).toString();

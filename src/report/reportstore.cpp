@@ -31,19 +31,6 @@ QString whereClause(const MonthFilter &f, Values &values)
     return parts.isEmpty() ? QString() : QStringLiteral("where ") + parts.join(QStringLiteral(" and "));
 }
 
-// A read that is walked once: forward-only, so the driver keeps no copy of the rows.
-// A read walked once, through the connection's prepared statement of its
-// text: the text is portable as written, and each filter combination is
-// prepared once per connection.
-Statement readOnce(const QString &statement, const Values &values)
-{
-    Statement q(statement);
-    for (const auto &v : values)
-        q.bind(v.first, v.second);
-    q.exec();
-    return q;
-}
-
 std::optional<int> number(const QString &text)
 {
     bool ok = false;
@@ -94,7 +81,7 @@ ApprovalWrite setApproval(const QString &personCode, int year, int month, Approv
     QString before;
     bool exists = false;
     {
-        Statement q = readOnce(kLookup, key);
+        Statement q = Statement::run(kLookup, key);
         if (q.next()) {
             exists = true;
             before = q.value(level == ApprovalLevel::Supervisor ? 0 : 1).toString();
@@ -129,7 +116,7 @@ Statement qryTimeSheet(const MonthFilter &filter)
         cols << QStringLiteral("ms.") + c;
     Values values;
     const QString where = whereClause(filter, values);
-    return readOnce(QStringLiteral("SELECT %1\n"
+    return Statement::run(QStringLiteral("SELECT %1\n"
                                         "FROM TimeSheetMasters ms inner join TbStandardTimeDt sd "
                                         "on ms.StandardTimeDtId = sd.StandardTimeDtId\n"
                                         "%2\n"
@@ -142,7 +129,7 @@ Statement QryTimeSheetDt(const MonthFilter &filter)
 {
     Values values;
     const QString where = whereClause(filter, values);
-    return readOnce(QStringLiteral("SELECT dt.TimeSheetDtID, dt.TimeSheetMsID, dt.ProjectDetailID, dt.ActivityPartID,\n"
+    return Statement::run(QStringLiteral("SELECT dt.TimeSheetDtID, dt.TimeSheetMsID, dt.ProjectDetailID, dt.ActivityPartID,\n"
                                         "  dt.StartHour, dt.StartMinute, p.SharhProject, p.SahrhFaliat, a.ActivitTitle\n"
                                         "FROM TimeSheetMasters ms\n"
                                         "  inner join TbStandardTimeDt sd on ms.StandardTimeDtId = sd.StandardTimeDtId\n"
@@ -158,8 +145,8 @@ Statement QryTimeSheetDt(const MonthFilter &filter)
 QHash<QString, QString> personNames(const QString &personCode)
 {
     Statement q = personCode.isEmpty()
-                      ? readOnce(QStringLiteral("select UserName, PersonName from TbPass order by IDPass"), {})
-                      : readOnce(QStringLiteral("select UserName, PersonName from TbPass "
+                      ? Statement::run(QStringLiteral("select UserName, PersonName from TbPass order by IDPass"), {})
+                      : Statement::run(QStringLiteral("select UserName, PersonName from TbPass "
                                                 "where UserName = :UserName order by IDPass"),
                                  {{QStringLiteral("UserName"), personCode}});
     QHash<QString, QString> names;
@@ -183,7 +170,7 @@ bool calendarHas(const MonthFilter &filter)
         parts << QStringLiteral("dt.Month = :Month");
         values.append({QStringLiteral("Month"), *m});
     }
-    Statement q = readOnce(QStringLiteral("select 1 from TbStandardTimeDt dt inner join TbStandardTimeMs ms "
+    Statement q = Statement::run(QStringLiteral("select 1 from TbStandardTimeDt dt inner join TbStandardTimeMs ms "
                                           "on ms.StandardIdMs = dt.StandardIdMs%1")
                                .arg(parts.isEmpty() ? QString() : QStringLiteral(" where ") + parts.join(QStringLiteral(" and "))),
                            values);
@@ -225,7 +212,7 @@ ApprovalState approval(const QString &personCode, const QString &year, const QSt
     ApprovalState state;
     if (!y || !m)
         return state;
-    Statement q = readOnce(kLookup, {{QStringLiteral("PersonCode"), keys.personCode},
+    Statement q = Statement::run(kLookup, {{QStringLiteral("PersonCode"), keys.personCode},
                                      {QStringLiteral("Year"), *y},
                                      {QStringLiteral("Month"), *m}});
     if (q.next()) {

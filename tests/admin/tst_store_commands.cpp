@@ -16,20 +16,9 @@
 #include <memory>
 
 namespace {
-AdminRun admin(QStringList args, const QString &store, const QByteArray &input = QByteArray())
+AdminRun admin(const QStringList &args, const QString &store, const QByteArray &input = QByteArray())
 {
-    args << QStringLiteral("--database") << store;
-    Database::close(); // the tool works through its own connections
-    return runAdmin(args, input);
-}
-
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QString &text)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0)
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
+    return runAdminOn(args, store, input);
 }
 
 const QString kHeader = QStringLiteral("Date,PersonalCode,StartHour,StartMinute,LunchTime,LunchTimeMinute,MSaati,"
@@ -42,7 +31,7 @@ void fillOffice(const TestDb &db, const QTemporaryDir &dir)
     TsFixture::addOffice();
     TsFixture::addYear(1394, {{6, 5, 0, 0, true}});
     TsFixture::approve(QStringLiteral("ali"), 1394, 5, QStringLiteral("boss"), QVariant());
-    const QString file = writeFile(
+    const QString file = writeTextFile(
         dir, QStringLiteral("office.csv"),
         kHeader + QStringLiteral("1394/06/01,ali,8,0,0,45,,,,,1,\"یک، دو, \"\"سه\"\"\",1/1/5/30;1/2/0/40\n"
                                  "1394/06/02,ali,8,0,,,1,1,30,,,,1/1/4/\n"
@@ -124,7 +113,7 @@ private slots:
             r = admin({QStringLiteral("check")}, store);
             QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
             // A new day and a new user get keys after the copied ones.
-            const QString more = writeFile(dir, QStringLiteral("more.csv"),
+            const QString more = writeTextFile(dir, QStringLiteral("more.csv"),
                                            kHeader + QStringLiteral("1394/06/06,ali,8,0,,,,,,,,,1/1/1/0\n"));
             r = admin({QStringLiteral("days"), QStringLiteral("import"), more, QStringLiteral("--as"),
                        QStringLiteral("ali")},
@@ -218,7 +207,7 @@ private slots:
                             .arg(1 + n % 30)
                             .arg(i);
             }
-            const QString file = writeFile(dir, QStringLiteral("w%1.csv").arg(i), kHeader + rows);
+            const QString file = writeTextFile(dir, QStringLiteral("w%1.csv").arg(i), kHeader + rows);
             commands << QStringLiteral("\"%1\" days import \"%2\" --as boss --database \"%3\" >/dev/null || exit 1")
                             .arg(QStringLiteral(DORV_ADMIN_PATH), file, db.spec());
         }

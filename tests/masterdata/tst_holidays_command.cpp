@@ -12,18 +12,7 @@
 namespace {
 AdminRun admin(QStringList args, const TestDb &db)
 {
-    args << QStringLiteral("--database") << db.spec();
-    Database::close(); // the tool works through its own connection
-    return runAdmin(args);
-}
-
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QString &text)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0)
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
+    return runAdminOn(args, db.spec());
 }
 
 // The holidays of a year with their titles, "mm/dd title [t]" for a tentative one.
@@ -132,7 +121,7 @@ private slots:
                        db)
                      .status,
                  0);
-        const QString days = writeFile(dir, QStringLiteral("days.csv"),
+        const QString days = writeTextFile(dir, QStringLiteral("days.csv"),
                                        QStringLiteral("Date,PersonalCode,StartHour,StartMinute,Allocations\n"
                                                       "1403/10/15,ali,8,0,1/1/8/0\n"));
         AdminRun r = admin({QStringLiteral("days"), QStringLiteral("import"), days, QStringLiteral("--as"),
@@ -144,7 +133,7 @@ private slots:
                                        "StartHour) values (100, 'boss', '1403', '1', '14', 9)"));
         const QString savedDay = admin({QStringLiteral("days"), QStringLiteral("export")}, db).out;
 
-        const QString list = writeFile(dir, QStringLiteral("h.csv"),
+        const QString list = writeTextFile(dir, QStringLiteral("h.csv"),
                                        QChar(0xFEFF) + QStringLiteral("Title,Date,Tentative\n") + kNowruz +
                                            QStringLiteral(",01/01,\n") + kFitr + QStringLiteral(",1403/10/15,1\n"
                                                                                                  "\"a, b\",۱۴۰۳/۰۱/۱۴,0\n"));
@@ -170,7 +159,7 @@ private slots:
                                               QStringLiteral("10/15 ") + kFitr + QStringLiteral(" [t]")}));
         QCOMPARE(admin({QStringLiteral("days"), QStringLiteral("export")}, db).out, savedDay);
 
-        const QString confirm = writeFile(dir, QStringLiteral("c.csv"),
+        const QString confirm = writeTextFile(dir, QStringLiteral("c.csv"),
                                           QStringLiteral("Date,Title\n1403/10/15,") + kFitr + QStringLiteral("\n"));
         r = admin({QStringLiteral("calendar"), QStringLiteral("holidays"), QStringLiteral("import"), confirm,
                    QStringLiteral("--year"), QStringLiteral("1403")},
@@ -265,7 +254,7 @@ private slots:
                      .status,
                  0);
         const AdminRun r = admin({QStringLiteral("calendar"), QStringLiteral("holidays"), QStringLiteral("import"),
-                                  writeFile(dir, file, text), QStringLiteral("--year"), QStringLiteral("1403")},
+                                  writeTextFile(dir, file, text), QStringLiteral("--year"), QStringLiteral("1403")},
                                  db);
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.contains(error), qPrintable(r.err));
@@ -294,7 +283,7 @@ private slots:
                                                    "BEGIN:VEVENT\r\nUID:ashura\r\nDTSTART;VALUE=DATE:20240716\r\n"
                                                    "STATUS:TENTATIVE\r\nSUMMARY:Ashura\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
         const AdminRun r = admin({QStringLiteral("calendar"), QStringLiteral("holidays"), QStringLiteral("import"),
-                                  writeFile(dir, QStringLiteral("h.ics"), ics), QStringLiteral("--year"),
+                                  writeTextFile(dir, QStringLiteral("h.ics"), ics), QStringLiteral("--year"),
                                   QStringLiteral("1403")},
                                  db);
         QVERIFY2(r.status == 0, qPrintable(r.err));

@@ -1,7 +1,9 @@
 #include "adminrun.h"
 #include "testdb.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 AdminRun runAdmin(const QStringList &args, const QByteArray &input, const QProcessEnvironment &environment,
                   int timeoutMs)
@@ -20,4 +22,20 @@ AdminRun runAdmin(const QStringList &args, const QByteArray &input, const QProce
     p.waitForFinished(timeoutMs);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
+}
+
+AdminRun runAdminOn(QStringList args, const QString &store, const QByteArray &input)
+{
+    args << QStringLiteral("--database") << store;
+    Database::close();
+    return runAdmin(args, input);
+}
+
+QString writeTextFile(const QTemporaryDir &dir, const QString &name, const QString &text)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0)
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
 }

@@ -16,18 +16,7 @@ using Run = AdminRun;
 
 Run admin(QStringList args, const TestDb &db)
 {
-    args << QStringLiteral("--database") << db.spec();
-    Database::close(); // the tool writes through its own connection
-    return runAdmin(args);
-}
-
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QString &text)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0)
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
+    return runAdminOn(args, db.spec());
 }
 
 void prepareStore()
@@ -67,7 +56,7 @@ private slots:
         {
             TestDb db(TestDb::currentDialect());
             prepareStore();
-            const QString file = writeFile(
+            const QString file = writeTextFile(
                 dir, QStringLiteral("days.csv"),
                 QChar(0xFEFF) + kHeader +
                     QStringLiteral("1394/06/01,ali,۸,0,0,45,,,,,1,\"one, two\",1/1/5/30;1/2/0/40\n"
@@ -115,7 +104,7 @@ private slots:
         }
         TestDb db(TestDb::currentDialect());
         prepareStore();
-        const QString again = writeFile(dir, QStringLiteral("again.csv"), exported);
+        const QString again = writeTextFile(dir, QStringLiteral("again.csv"), exported);
         const Run r = admin({QStringLiteral("days"), QStringLiteral("import"), again, QStringLiteral("--as"),
                              QStringLiteral("boss")},
                             db);
@@ -155,7 +144,7 @@ private slots:
             rows += QStringLiteral("1394/07/%1,ali,8,0,,,,,,,,\"%2\",1/1/1/0\n")
                         .arg(i + 1, 2, 10, QLatin1Char('0'))
                         .arg(QString(cells[i].first).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
-        const QString first = writeFile(dir, QStringLiteral("days.csv"), kHeader + rows);
+        const QString first = writeTextFile(dir, QStringLiteral("days.csv"), kHeader + rows);
         const QString file = dir.filePath(QStringLiteral("export.csv"));
         QByteArray exported;
         {
@@ -266,7 +255,7 @@ private slots:
         QTemporaryDir dir;
         TestDb db{Dialect(dialect)};
         prepareStore();
-        const QString file = writeFile(dir, QStringLiteral("days.csv"), kHeader + rows);
+        const QString file = writeTextFile(dir, QStringLiteral("days.csv"), kHeader + rows);
         const Run r = admin({QStringLiteral("days"), QStringLiteral("import"), file, QStringLiteral("--as"),
                              QStringLiteral("ali")},
                             db);
@@ -287,7 +276,7 @@ private slots:
         QTemporaryDir dir;
         TestDb db(TestDb::currentDialect());
         prepareStore();
-        const QString first = writeFile(dir, QStringLiteral("a.csv"),
+        const QString first = writeTextFile(dir, QStringLiteral("a.csv"),
                                         kHeader + QStringLiteral("1394/06/01,ali,8,0,,,,,,,,,1/1/1/0\n"
                                                                  "1394/06/02,ali,8,0,,,,,,,,,\n"));
         QCOMPARE(admin({QStringLiteral("days"), QStringLiteral("import"), first, QStringLiteral("--as"),
@@ -295,7 +284,7 @@ private slots:
                        db)
                      .status,
                  0);
-        const QString second = writeFile(dir, QStringLiteral("b.csv"),
+        const QString second = writeTextFile(dir, QStringLiteral("b.csv"),
                                          kHeader + QStringLiteral("1394/06/01,ali,9,0,,,,,,,,,1/1/2/0\n"));
         Run r = admin({QStringLiteral("days"), QStringLiteral("import"), second, QStringLiteral("--as"),
                        QStringLiteral("ali"), QStringLiteral("--replace")},
@@ -314,7 +303,7 @@ private slots:
         QVERIFY2(r.err.contains(DaySave::monthLockedText()), qPrintable(r.err));
         // The same for a leave day: the lock is the error, the leave-day notice a warning.
         const QString leave =
-            writeFile(dir, QStringLiteral("c.csv"), kHeader + QStringLiteral("1394/06/03,ali,,,,,,,,1,,,\n"));
+            writeTextFile(dir, QStringLiteral("c.csv"), kHeader + QStringLiteral("1394/06/03,ali,,,,,,,,1,,,\n"));
         r = admin({QStringLiteral("days"), QStringLiteral("import"), leave, QStringLiteral("--as"),
                    QStringLiteral("ali")},
                   db);
@@ -343,7 +332,7 @@ private slots:
             QStringList commands;
             for (int i = 0; i < perWorker; ++i) {
                 const int day = 1 + (w / 2) * perWorker + i; // distinct person and date per file
-                const QString file = writeFile(
+                const QString file = writeTextFile(
                     dir, QStringLiteral("w%1_%2.csv").arg(w).arg(i),
                     kHeader + QStringLiteral("1394/07/%1,%2,8,0,,,,,,,,%3,1/1/%4/0;1/2/0/%5\n")
                                   .arg(day)
