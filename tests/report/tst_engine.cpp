@@ -2,6 +2,8 @@
 // over pages, and the default template over a fixed month (golden texts).
 #include "tst_engine_fixture.h"
 
+#include "layoutdump.h"
+
 #include "calendar/jalalicalendar.h"
 #include "common/persiantext.h"
 #include "report/engine.h"
@@ -420,6 +422,17 @@ private slots:
                 QVERIFY2(r.item->kind == ItemKind::Line ? area.contains(r.line.p1()) && area.contains(r.line.p2())
                                                          : QRectF(12, 12, 186, 275).adjusted(-0.01, -0.01, 0.01, 0.01).contains(r.rect),
                          qPrintable(r.item->name));
+    }
+
+    // The same month as the kept layout: every item's place and text.
+    void defaultTemplateAsKept()
+    {
+        const ReportData data = EngineFixture::month(3, 31);
+        const ReportTemplate t = TemplateIO::read(defaultTemplatePath()); // the pages point into it
+        const QList<RenderedPage> pages = ReportEngine(t, data).render();
+        QString why;
+        QVERIFY2(LayoutDump::matchesKept(LayoutDump::of(data, pages), QStringLiteral("report/fixed-month.layout"), &why),
+                 qPrintable(why));
     }
 
     // Several persons' days in one print: a page names the person only when it

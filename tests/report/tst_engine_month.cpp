@@ -6,6 +6,8 @@
 #include "report/enginemonth.h"
 #include "report/monthquery.h"
 #include "report/template.h"
+#include "data/schema.h"
+#include "layoutdump.h"
 #include "reportfixture.h"
 
 #include <QGuiApplication>
@@ -58,6 +60,41 @@ private slots:
         QCOMPARE(textOf(pages, QStringLiteral("PName")), ReportFixture::longProject().left(50));
         // The project list stays as templates that use it know it.
         QCOMPARE(data.projects.first().value(QStringLiteral("ProjectTitle")).toString(), QStringLiteral("مرکز يک"));
+    }
+
+    // A month whose day has every stored column filled, read by the month
+    // query and laid out by the default template: every field and every
+    // item's place and text, against the kept layout.
+    void everyColumnAsPrinted_data() { TestDb::addStoreRows(); }
+    void everyColumnAsPrinted()
+    {
+        TestDb db(TestDb::currentDialect());
+        ReportFixture::office();
+        const QSet<QString> keyed = {QStringLiteral("TimeSheetMsID"), QStringLiteral("PersonalCode"), QStringLiteral("Year"),
+                                     QStringLiteral("Month"),         QStringLiteral("ToDate"),       QStringLiteral("StandardTimeDtId")};
+        QVariantMap more;
+        int n = 0;
+        for (const Schema::Column &c : Schema::table(QStringLiteral("TimeSheetMasters")).columns) {
+            if (keyed.contains(c.name))
+                continue;
+            ++n;
+            switch (c.type) {
+            case Schema::ColumnType::Boolean: more.insert(c.name, n % 2 == 1); break;
+            case Schema::ColumnType::Text:
+            case Schema::ColumnType::Memo: more.insert(c.name, QStringLiteral("متن %1").arg(n)); break;
+            default: more.insert(c.name, n % 50 + 1); break;
+            }
+        }
+        const int dt = ReportFixture::addCalendarDay(
+            TestDb::scalar(QStringLiteral("select StandardIdMs from TbStandardTimeMs where Fyear = 1405")).toInt(), 7, 10);
+        ReportFixture::addDay(20, QStringLiteral("ali"), 1405, 7, 10, dt, more);
+        ReportFixture::addAllocation(20, 3, 1, 1, 5);
+        const MonthResult month = MonthQuery::run({QStringLiteral("ali"), QStringLiteral("1405"), QStringLiteral("7")});
+        const ReportData data = ReportMonth::toReportData(month);
+        const ReportTemplate t = TemplateIO::read(QStringLiteral(DORV_SOURCE_DIR "/reports/Default Reports/RepTimeSheet.rtm"));
+        QString why;
+        QVERIFY2(LayoutDump::matchesKept(LayoutDump::of(data, ReportEngine(t, data).render()), QStringLiteral("report/stored-month.layout"), &why),
+                 qPrintable(why));
     }
 
     // Hours per project and title over the listed days: titles of a project
