@@ -1,5 +1,6 @@
 #include "statement.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QSqlDriver>
@@ -58,6 +59,23 @@ DbError sqliteError(sqlite3 *db, const QString &driverText, const QString &conte
     return Database::error(e, context);
 }
 
+// Null as Qt's drivers see it: a Qt 6 variant holding a null text is not
+// itself null, yet the drivers bind it as NULL, and both stores must keep the
+// same value for the same save.
+bool boundAsNull(const QVariant &v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return static_cast<const QString *>(v.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray *>(v.constData())->isNull();
+    case QMetaType::QDate: return !v.toDate().isValid();
+    case QMetaType::QTime: return !v.toTime().isValid();
+    case QMetaType::QDateTime: return !v.toDateTime().isValid();
+    default: return false;
+    }
+}
+
 void bindSqlite(Statement::Native *n, int index, const QVariant &v, const QString &text)
 {
     int rc = SQLITE_OK;
@@ -69,7 +87,7 @@ void bindSqlite(Statement::Native *n, int index, const QVariant &v, const QStrin
         sqlite3_reset(n->stmt);
         n->ran = n->pendingRow = n->onRow = false;
     }
-    if (v.isNull()) {
+    if (boundAsNull(v)) {
         rc = sqlite3_bind_null(n->stmt, index);
     } else {
         switch (v.typeId()) {

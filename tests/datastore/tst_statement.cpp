@@ -93,6 +93,13 @@ private slots:
         Statement rows(QStringLiteral("insert into KindProjects (KindProjectCode) values (?), (?)"));
         rows.bindAt(0, 20).bindAt(1, 21).exec();
         QCOMPARE(rows.rowsAffected(), 2);
+        // A null text is stored as null and an empty one as empty, on both
+        // stores, as Qt's own drivers bind them.
+        Statement texts(QStringLiteral("insert into KindProjects (KindProjectCode, KindProjectTitle) values (:Code, :Title)"));
+        texts.bind(QStringLiteral("Code"), 30).bind(QStringLiteral("Title"), QString()).exec();
+        texts.bind(QStringLiteral("Code"), 31).bind(QStringLiteral("Title"), QStringLiteral("")).exec();
+        QCOMPARE(TestDb::scalar(QStringLiteral("select count(*) from KindProjects where KindProjectCode = 30 and KindProjectTitle is null")).toInt(), 1);
+        QCOMPARE(TestDb::scalar(QStringLiteral("select count(*) from KindProjects where KindProjectCode = 31 and KindProjectTitle = ''")).toInt(), 1);
     }
 
     void halfReadHoldsNothingOpen_data() { TestDb::addStoreRows(); }

@@ -1,8 +1,8 @@
 #include "layoutdump.h"
 
+#include "kept.h"
 #include "report/template.h"
 
-#include <QFile>
 #include <QStringList>
 
 namespace {
@@ -58,29 +58,5 @@ QString LayoutDump::of(const ReportData &data, const QList<RenderedPage> &pages)
 
 bool LayoutDump::matchesKept(const QString &actual, const QString &name, QString *why)
 {
-    const QString path = QStringLiteral(DORV_TEST_DATA "/") + name;
-    if (qEnvironmentVariableIntValue("DORV_KEEP_LAYOUT") == 1) {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            *why = QStringLiteral("cannot write ") + path;
-            return false;
-        }
-        f.write(actual.toUtf8());
-        return true;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *why = QStringLiteral("no kept layout at %1 (DORV_KEEP_LAYOUT=1 writes it)").arg(path);
-        return false;
-    }
-    const QStringList kept = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    const QStringList now = actual.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < qMax(kept.size(), now.size()); ++i) {
-        const QString k = kept.value(i, QStringLiteral("<end>")), n = now.value(i, QStringLiteral("<end>"));
-        if (k != n) {
-            *why = QStringLiteral("line %1 of %2:\n  kept: %3\n  now:  %4").arg(i + 1).arg(name, k, n);
-            return false;
-        }
-    }
-    return true;
+    return Kept::matches(actual, name, why);
 }

@@ -11,8 +11,6 @@
 
 namespace LayoutDump {
 QString of(const ReportData &data, const QList<RenderedPage> &pages);
-// Compares `actual` with tests/data/<name>; DORV_KEEP_LAYOUT=1 in the
-// environment writes it there instead (after a deliberate change).
-// Fails the calling test with the first line that differs.
+// Kept::matches: tests/data/<name>, rewritten with DORV_KEEP_LAYOUT=1.
 bool matchesKept(const QString &actual, const QString &name, QString *why);
 }
