@@ -56,13 +56,8 @@ private slots:
         {
             TestDb db(TestDb::currentDialect());
             prepareStore();
-            const QString file = writeTextFile(
-                dir, QStringLiteral("days.csv"),
-                QChar(0xFEFF) + kHeader +
-                    QStringLiteral("1394/06/01,ali,۸,0,0,45,,,,,1,\"one, two\",1/1/5/30;1/2/0/40\n"
-                                   "1394/06/02,ali,8,0,,,۱,1,30,,,,1/1/4/\n" // a flag ticked with a Persian 1
-                                   "1394/06/03,boss,8,0,,,,,,1,1,,1/1/2/0\n"
-                                   "1394/06/05,ali,9,0,,,,,,,,,\n"));
+            // A BOM, Persian digits, a quoted remark, a flag ticked with a Persian 1.
+            const QString file = QStringLiteral(DORV_TEST_DATA "/months/mixed-1394-06/days.csv");
             const Run r = admin({QStringLiteral("days"), QStringLiteral("import"), file, QStringLiteral("--as"),
                                  QStringLiteral("boss")},
                                 db);
