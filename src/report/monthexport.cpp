@@ -1,6 +1,7 @@
 #include "monthexport.h"
 
 #include "common/atomicfile.h"
+#include "data/dayfields.h"
 #include "common/outsidetext.h"
 
 #include <QFile>
@@ -75,23 +76,13 @@ QString gridTitle(const QString &column)
 
 const QList<TimePair> &timePairs()
 {
-    static const QList<TimePair> pairs = {
-        {QStringLiteral("StartHour"), QStringLiteral("StartMinute")},
-        {QStringLiteral("EndHour"), QStringLiteral("EndMinute")},
-        {QStringLiteral("LunchTime"), QStringLiteral("LunchTimeMinute")},
-        {QStringLiteral("MsHour"), QStringLiteral("MsMinute")},
-        {QStringLiteral("AmoozeshTime"), QStringLiteral("AmoozeshTimeMinute")},
-        {QStringLiteral("KarkardHour"), QStringLiteral("KarkardMinute")},
-        {QStringLiteral("GabelTakhsisHour"), QStringLiteral("GabelTakhsisMinute")},
-        {QStringLiteral("StandardHour"), QStringLiteral("StandardMinute")},
-        {QStringLiteral("EzafekarHour"), QStringLiteral("EzafeKarMinute")},
-        {QStringLiteral("KasriKarHour"), QStringLiteral("KasriKarMinute")},
-        {QStringLiteral("AyabZahabHour"), QStringLiteral("AyabZahabMinute")},
-        {QStringLiteral("HourgheirTakhsis"), QStringLiteral("MinutegheirTakhsis")},
-        {QStringLiteral("MorakhasiBeinVaghtHour"), QStringLiteral("MorakhasiBeinVaghtMinute")},
-        {QStringLiteral("MorakhasiAkharVaghtHour"), QStringLiteral("MorakhasiAkharVaghtMinute")},
-        {QStringLiteral("EdariHour"), QStringLiteral("EdariMinute")},
-    };
+    static const QList<TimePair> pairs = [] {
+        QList<TimePair> out;
+        for (const DayFields::Field &f : DayFields::all())
+            if (f.isAmount() && !f.minutes)
+                out.append({f.name(), DayFields::column(f.amount, true)});
+        return out;
+    }();
     return pairs;
 }
 

@@ -127,10 +127,8 @@ const QList<GridColumn> &allocationGridColumns();
 const QList<TotalQuantity> &totalQuantities();
 
 // The date text of a day: Year, Month and ToDate joined by "/" (a null part adds
-// nothing) and then a "0" before a one-digit month or day where the text has
-// the shape of a Jalali date ("1405/7/5" -> "1405/07/05"); otherwise unchanged.
+// nothing). DayFields::paddedDate() makes tar_date of it.
 QString myDate(const QVariant &year, const QVariant &month, const QVariant &toDate);
-QString tarDate(const QString &myDate);
 
 // Reads the month. Throws DbError.
 MonthResult run(const MonthFilter &filter);
