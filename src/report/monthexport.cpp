@@ -188,13 +188,14 @@ QString toText(const MonthResult &month)
     out += QStringLiteral("Person %1, year %2, month %3: %4 days\n")
                .arg(value(month.filter.personCode), value(month.filter.year), value(month.filter.month))
                .arg(month.days.size());
+    const auto amount = [](const DayRow &d, DayAmount a) {
+        return amountText(TimeAmount::fromMinutes(d.value(DayFields::column(a, false)).toLongLong() * 60 +
+                                                  d.value(DayFields::column(a, true)).toLongLong()));
+    };
     for (const DayRow &d : month.days) {
         out += QStringLiteral("%1  %2  %3  arrival %4  worked %5  allocated %6\n")
-                   .arg(d.tar_date, d.value(QStringLiteral("PersonalCode")).toString(), d.UserName,
-                        amountText(TimeAmount::fromMinutes(d.value(QStringLiteral("StartHour")).toLongLong() * 60 +
-                                                           d.value(QStringLiteral("StartMinute")).toLongLong())),
-                        amountText(TimeAmount::fromMinutes(d.value(QStringLiteral("KarkardHour")).toLongLong() * 60 +
-                                                           d.value(QStringLiteral("KarkardMinute")).toLongLong())),
+                   .arg(d.tar_date, d.value(DayFields::column(DayPart::Person)).toString(), d.UserName,
+                        amount(d, DayAmount::Arrival), amount(d, DayAmount::Worked),
                         d.dayTotal ? amountText(d.dayTotal) : QStringLiteral("-"));
         for (const MonthAllocation &a : d.allocations)
             out += QStringLiteral("    %1  %2  %3\n")

@@ -8,8 +8,8 @@
 //   f.month = QStringLiteral("7");
 //   const MonthResult month = MonthQuery::run(f);
 //   for (const DayRow &day : month.days)
-//       ... day.tar_date, day.value("KarkardHour"), day.allocations, day.dayTotal ...
-//   month.total(QStringLiteral("KarkardHour"))   // whole minutes split into hours and minutes
+//       ... day.tar_date, day.value(DayFields::column(DayAmount::Worked, false)), day.allocations, day.dayTotal ...
+//   month.total(DayFields::column(DayAmount::Worked, false))   // whole minutes split into hours and minutes
 //
 // Everything in the result covers exactly the days the list shows: the day rows
 // that have a standard-time calendar day and match the filter. The totals, the
@@ -79,8 +79,8 @@ struct ProjectRow {
 // One of the eight month totals: the stored hour and minute columns it adds up,
 // and the names under which the printed report's totals know it.
 struct TotalQuantity {
-    QString hourColumn;     // MsHour, AmoozeshTime, KarkardHour, ...
-    QString minuteColumn;   // MsMinute, AmoozeshTimeMinute, KarkardMinute, ...
+    QString hourColumn;     // of the amounts DayFields::totalled() lists
+    QString minuteColumn;
     QString hoursResult;    // SumHourMorakhasi, SumAmozehH, SumKarkardH, ...
     QString minutesResult;  // SumMinuteMorakhasi, SumAmozeshM, SumKarkardM, ...
 };

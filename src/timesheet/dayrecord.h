@@ -11,7 +11,7 @@
 
 namespace DayNames {
 // Thin lookups in the table of the day's fields (data/dayfields.h).
-// The form's check box ("cMEstehghaghi") and the stored column ("MEstehghaghi").
+// A flag's check box and its stored column.
 QString flagBox(DayFlag flag);
 QString flagColumn(DayFlag flag);
 // The form's hour or minute box ("eStartHour") and the stored column ("StartHour").
@@ -48,7 +48,7 @@ struct DayRecord {
 
     DayAmounts amounts;
     std::array<bool, kDayFlagCount> flags{};
-    QString remarks; // Tozihat
+    QString remarks;
 
     // Filled allocation rows in grid order (no trailing empty row).
     QList<AllocationRow> rows;
