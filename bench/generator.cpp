@@ -194,11 +194,9 @@ BenchData::Summary BenchData::generate(int persons, int years, const Options &o)
                             day.rows << row;
                         }
                     }
-                    DayBoxes boxes = day.boxes();
-                    DayComputation::run(boxes, day.rows,
+                    DayComputation::run(day.amounts, day.rows,
                                         {day.flag(DayFlag::DailyLeave), false, day.flag(DayFlag::SickLeave)},
                                         isCommute);
-                    day.setBoxes(boxes);
                     for (const Schema::Column &c : columns) {
                         DayFlag f;
                         DayAmount a;

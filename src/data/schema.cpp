@@ -1,4 +1,5 @@
 #include "schema.h"
+#include "dayfields.h"
 #include "accounts/pgroles.h"
 
 #include <QSqlError>
@@ -45,20 +46,7 @@ QList<Table> buildTables()
           // its date is still to be confirmed (lunar holidays are announced late).
           text("HolidayTitle", 255), boolean("IsTentative")}},
         {QStringLiteral("TimeSheetMasters"),
-         {key("TimeSheetMsID"), text("PersonalCode", 20), text("Year", 4), text("Month", 2), text("ToDate", 2),
-          integer("StartHour"), integer("StartMinute"), integer("EndHour"), integer("EndMinute"),
-          integer("LunchTime"), integer("LunchTimeMinute"), boolean("Kari"), boolean("MEstehghaghi"),
-          boolean("MEstelagi"), boolean("MBeHoghoogh"), boolean("MSaati"), byte("MsHour"), byte("MsMinute"),
-          byte("AmoozeshTime"), integer("AmoozeshTimeMinute"), integer("KarkardHour"), integer("KarkardMinute"),
-          integer("GabelTakhsisHour"), integer("GabelTakhsisMinute"), integer("StandardHour"),
-          integer("StandardMinute"), integer("EzafekarHour"), integer("EzafeKarMinute"), integer("KasriKarHour"),
-          integer("KasriKarMinute"), integer("AyabZahabHour"), integer("AyabZahabMinute"), integer("StandardIdMs"),
-          integer("StandardTimeDtId"), text("SabtPersonalCode", 255), boolean("MamoriatRoozane"),
-          boolean("HolidayKari"), memo("Tozihat"), boolean("Gheibat"), boolean("eatLunch"), boolean("eatDinner"),
-          integer("HourgheirTakhsis"), integer("MinutegheirTakhsis"), integer("MorakhasiBeinVaghtHour"),
-          integer("MorakhasiBeinVaghtMinute"), boolean("MorakhasiBeinVaght"), integer("MorakhasiAkharVaghtHour"),
-          integer("MorakhasiAkharVaghtMinute"), boolean("MorakhasiAkharVaght"), integer("EdariHour"),
-          integer("EdariMinute"), boolean("AyabZahab")}},
+         DayFields::columns()},
         {QStringLiteral("TimeSheetDetails"),
          {key("TimeSheetDtID"), integer("TimeSheetMsID"), smallint("ProjectDetailID"), integer("ActivityPartID"),
           integer("StartHour"), integer("StartMinute")}},

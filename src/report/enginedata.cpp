@@ -1,4 +1,5 @@
 #include "enginedata.h"
+#include "data/dayfields.h"
 
 namespace ReportSources {
 
@@ -18,7 +19,39 @@ Info make(const QString &name, const QString &displayName, const QString &captio
     }
     return info;
 }
+
+// The day rows: the stored columns the report reads, any that repeat one of
+// them under another name, then the date texts and the person's name.
+Info dayRows()
+{
+    Info info = make(master(), QStringLiteral("plCashDaryaft"), QStringLiteral("روزهای ماه"), {});
+    auto add = [&info](const QString &field, const QString &caption) {
+        info.fields << field;
+        info.fieldCaptions << caption;
+    };
+    for (const DayFields::Field *f : DayFields::reported())
+        add(f->name(), QString::fromUtf16(f->reportCaption));
+    for (const DayFields::Field &f : DayFields::all())
+        if (f.reportAlias)
+            add(QString::fromLatin1(f.reportAlias), QString::fromUtf16(f.aliasCaption));
+    add(QStringLiteral("MyDate"), QStringLiteral("تاریخ ثبت‌شده"));
+    add(QStringLiteral("tar_date"), QStringLiteral("تاریخ"));
+    add(QStringLiteral("UserName"), QStringLiteral("نام پرسنل"));
+    return info;
 }
+
+// The month totals: an hour and a minute field per summed amount.
+Info monthTotalRow()
+{
+    Info info = make(monthTotals(), QStringLiteral("BDEPipeline4"), QStringLiteral("جمع‌های ماه"), {});
+    for (const DayFields::Field *hours : DayFields::totalled())
+        for (const DayFields::Field *f : {hours, &DayFields::ofAmount(hours->amount, true)}) {
+            info.fields << QString::fromLatin1(f->totalName);
+            info.fieldCaptions << QString::fromUtf16(f->totalCaption);
+        }
+    return info;
+}
+} // namespace
 
 QString Info::fieldCaption(const QString &field) const
 {
@@ -29,26 +62,7 @@ QString Info::fieldCaption(const QString &field) const
 const QList<Info> &all()
 {
     static const QList<Info> sources = {
-        make(master(), QStringLiteral("plCashDaryaft"), QStringLiteral("روزهای ماه"),
-             {{"LunchTimeMinute", u"دقیقهٔ ناهار"}, {"TimeSheetMsID", u"شناسهٔ روز"}, {"PersonalCode", u"کد کاربری"},
-              {"EndMinute", u"دقیقهٔ خروج"}, {"MamoriatRoozane", u"ماموریت روزانه"}, {"StartMinute", u"دقیقهٔ ورود"},
-              {"EndHour", u"ساعت خروج"}, {"Year", u"سال"}, {"Month", u"ماه"}, {"ToDate", u"روز ماه"},
-              {"StartHour", u"ساعت ورود"}, {"HolidayKari", u"کار در تعطیل"}, {"Gheibat", u"غیبت"},
-              {"LunchTime", u"ساعت ناهار"}, {"Kari", u"روز کاری"}, {"MEstehghaghi", u"مرخصی استحقاقی"},
-              {"MEstelagi", u"مرخصی استعلاجی"}, {"MBeHoghoogh", u"مرخصی بدون حقوق"}, {"MSaati", u"مرخصی ساعتی"},
-              {"MsHour", u"ساعت مرخصی اول وقت"}, {"MsMinute", u"دقیقهٔ مرخصی اول وقت"}, {"AmoozeshTime", u"ساعت آموزش"},
-              {"AmoozeshTimeMinute", u"دقیقهٔ آموزش"}, {"KarkardHour", u"ساعت کارکرد"}, {"KarkardMinute", u"دقیقهٔ کارکرد"},
-              {"GabelTakhsisHour", u"ساعت قابل تخصیص"}, {"GabelTakhsisMinute", u"دقیقهٔ قابل تخصیص"},
-              {"StandardHour", u"ساعت موظف"}, {"StandardMinute", u"دقیقهٔ موظف"}, {"EzafekarHour", u"ساعت اضافه‌کار"},
-              {"EzafeKarMinute", u"دقیقهٔ اضافه‌کار"}, {"KasriKarHour", u"ساعت کسر کار"}, {"KasriKarMinute", u"دقیقهٔ کسر کار"},
-              {"AyabZahabHour", u"ساعت ایاب و ذهاب"}, {"AyabZahabMinute", u"دقیقهٔ ایاب و ذهاب"}, {"Tozihat", u"توضیحات"},
-              {"eatLunch", u"ناهار"}, {"eatDinner", u"شام"}, {"HourgheirTakhsis", u"ساعت غیرقابل تخصیص"},
-              {"MinutegheirTakhsis", u"دقیقهٔ غیرقابل تخصیص"}, {"MorakhasiBeinVaghtHour", u"ساعت مرخصی بین وقت"},
-              {"MorakhasiBeinVaghtMinute", u"دقیقهٔ مرخصی بین وقت"}, {"MorakhasiBeinVaght", u"مرخصی بین وقت"},
-              {"MorakhasiAkharVaghtHour", u"ساعت مرخصی آخر وقت"}, {"MorakhasiAkharVaghtMinute", u"دقیقهٔ مرخصی آخر وقت"},
-              {"MorakhasiAkharVaght", u"مرخصی آخر وقت"}, {"EdariHour", u"ساعت اداری و سایر"},
-              {"EdariMinute", u"دقیقهٔ اداری و سایر"}, {"AyabZahab", u"ایاب و ذهاب"}, {"Expr1000", u"ستون تکراری ناهار"},
-              {"MyDate", u"تاریخ ثبت‌شده"}, {"tar_date", u"تاریخ"}, {"UserName", u"نام پرسنل"}}),
+        dayRows(),
         make(allocations(), QStringLiteral("plCashDaryaft1"), QStringLiteral("تخصیص‌های روز"),
              {{"ProjectTitle", u"نام پروژه"}, {"ActivityTitel", u"شرح تخصیص"}, {"StartHour", u"ساعت"},
               {"StartMinute", u"دقیقه"}, {"TimeSheetDtID", u"شناسهٔ ردیف"}, {"ActivityPartID", u"کد شرح تخصیص"},
@@ -57,14 +71,7 @@ const QList<Info> &all()
              {{"ProjectTitle", u"مرکز فعالیت"}, {"ProjectDetailID", u"کد پروژه"}}),
         make(dayTotal(), QStringLiteral("plCashDaryaft2"), QStringLiteral("جمع تخصیص روز"),
              {{"sumHour", u"جمع ساعت"}, {"sumMin", u"جمع دقیقه"}}),
-        make(monthTotals(), QStringLiteral("BDEPipeline4"), QStringLiteral("جمع‌های ماه"),
-             {{"SumHourMorakhasi", u"مرخصی ساعتی (ساعت)"}, {"SumMinuteMorakhasi", u"مرخصی ساعتی (دقیقه)"},
-              {"SumAmozehH", u"آموزش (ساعت)"}, {"SumAmozeshM", u"آموزش (دقیقه)"}, {"SumKarkardH", u"کارکرد (ساعت)"},
-              {"SumKarkardM", u"کارکرد (دقیقه)"}, {"SumGhabelTakhsisH", u"قابل تخصیص (ساعت)"},
-              {"SumGhabelTakhsism", u"قابل تخصیص (دقیقه)"}, {"SumStaandardH", u"موظفی (ساعت)"},
-              {"SumStaandardm", u"موظفی (دقیقه)"}, {"SumEzafekarH", u"اضافه‌کار (ساعت)"}, {"SumEzafekarm", u"اضافه‌کار (دقیقه)"},
-              {"sumKasriKarH", u"کسر کار (ساعت)"}, {"sumKasriKarm", u"کسر کار (دقیقه)"},
-              {"SumAyabZahabH", u"ایاب و ذهاب (ساعت)"}, {"SumAyabZahabm", u"ایاب و ذهاب (دقیقه)"}}),
+        monthTotalRow(),
         make(projectHours(), QStringLiteral("ppProjectHours"), QStringLiteral("ساعات پروژه‌ها"),
              {{"ProjectDetailID", u"کد پروژه"}, {"ProjectTitle", u"نام پروژه"}, {"ActivityTitel", u"شرح تخصیص"},
               {"TitleHour", u"ساعت تخصیص"}, {"TitleMinute", u"دقیقهٔ تخصیص"}, {"ProjectHour", u"ساعت پروژه"},

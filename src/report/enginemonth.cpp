@@ -1,4 +1,5 @@
 #include "enginemonth.h"
+#include "data/dayfields.h"
 
 #include "calendar/jalalicalendar.h"
 #include "engine.h"
@@ -124,7 +125,10 @@ ReportData dayData(const MonthResult &month)
         ReportDay out;
         for (qsizetype i = 0; i < columns.size() && i < day.values.size(); ++i)
             out.row.insert(columns.at(i), day.values.at(i));
-        out.row.insert(QStringLiteral("TimeSheetMsID"), day.TimeSheetMsID);
+        out.row.insert(DayFields::column(DayPart::Id), day.TimeSheetMsID);
+        for (const DayFields::Field &f : DayFields::all())
+            if (f.reportAlias)
+                out.row.insert(QString::fromLatin1(f.reportAlias), day.value(f.name()));
         out.row.insert(QStringLiteral("MyDate"), day.MyDate);
         out.row.insert(QStringLiteral("tar_date"), day.tar_date);
         out.row.insert(QStringLiteral("UserName"), day.UserName);

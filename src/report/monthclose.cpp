@@ -1,4 +1,5 @@
 #include "monthclose.h"
+#include "data/dayfields.h"
 #include "common/persiantext.h"
 #include "data/database.h"
 #include "data/statement.h"
@@ -126,10 +127,16 @@ QList<PersonMonthStatus> status(int year, int month, const QString &today)
     QList<QSet<int>> recorded(out.size());
     QList<QList<QPair<int, QString>>> unbalanced(out.size()); // (day, date)
     {
-        Statement q = Statement::run(QStringLiteral("select m.PersonalCode, m.ToDate, m.KarkardHour, m.KarkardMinute, "
-                                              "m.EzafekarHour, m.EzafeKarMinute, m.KasriKarHour, m.KasriKarMinute, "
-                                              "m.GabelTakhsisHour, m.GabelTakhsisMinute, m.MEstehghaghi, m.MEstelagi, "
-                                              "m.MBeHoghoogh, m.Gheibat, "
+        // The columns read, by their place in the row: 0 person, 1 day, 2..9
+        // worked, overtime, shortfall and allocatable, 10..13 the leave and
+        // absence flags, 14 the allocated time.
+        QStringList read = {DayFields::column(DayPart::Person), DayFields::column(DayPart::Day)};
+        for (DayAmount a : {DayAmount::Worked, DayAmount::Overtime, DayAmount::Shortfall, DayAmount::Allocatable})
+            read << DayFields::column(a, false) << DayFields::column(a, true);
+        for (DayFlag f : {DayFlag::DailyLeave, DayFlag::SickLeave, DayFlag::UnpaidLeave, DayFlag::Absence})
+            read << DayFields::column(f);
+        Statement q = Statement::run(QStringLiteral("select m.") + read.join(QStringLiteral(", m.")) +
+                                         QStringLiteral(", "
                                               "(select sum(coalesce(d.StartHour, 0) * 60 + coalesce(d.StartMinute, 0)) "
                                               "from TimeSheetDetails d where d.TimeSheetMsID = m.TimeSheetMsID "
                                               "and (d.ActivityPartID is null or d.ActivityPartID not in "

@@ -14,11 +14,11 @@
 #include <stdexcept>
 
 struct MonthTotals {
-    TimeAmount worked;    // KarkardHour / KarkardMinute
-    TimeAmount overtime;  // EzafekarHour / EzafeKarMinute
-    TimeAmount shortfall; // KasriKarHour / KasriKarMinute
+    TimeAmount worked;    // DayAmount::Worked
+    TimeAmount overtime;  // DayAmount::Overtime
+    TimeAmount shortfall; // DayAmount::Shortfall
     int leaveDays = 0;    // daily, sick or unpaid leave
-    int absenceDays = 0;  // Gheibat
+    int absenceDays = 0;  // DayFlag::Absence
 };
 
 struct PersonMonthStatus {

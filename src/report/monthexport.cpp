@@ -1,6 +1,7 @@
 #include "monthexport.h"
 
 #include "common/atomicfile.h"
+#include "data/dayfields.h"
 #include "common/outsidetext.h"
 
 #include <QFile>
@@ -75,23 +76,13 @@ QString gridTitle(const QString &column)
 
 const QList<TimePair> &timePairs()
 {
-    static const QList<TimePair> pairs = {
-        {QStringLiteral("StartHour"), QStringLiteral("StartMinute")},
-        {QStringLiteral("EndHour"), QStringLiteral("EndMinute")},
-        {QStringLiteral("LunchTime"), QStringLiteral("LunchTimeMinute")},
-        {QStringLiteral("MsHour"), QStringLiteral("MsMinute")},
-        {QStringLiteral("AmoozeshTime"), QStringLiteral("AmoozeshTimeMinute")},
-        {QStringLiteral("KarkardHour"), QStringLiteral("KarkardMinute")},
-        {QStringLiteral("GabelTakhsisHour"), QStringLiteral("GabelTakhsisMinute")},
-        {QStringLiteral("StandardHour"), QStringLiteral("StandardMinute")},
-        {QStringLiteral("EzafekarHour"), QStringLiteral("EzafeKarMinute")},
-        {QStringLiteral("KasriKarHour"), QStringLiteral("KasriKarMinute")},
-        {QStringLiteral("AyabZahabHour"), QStringLiteral("AyabZahabMinute")},
-        {QStringLiteral("HourgheirTakhsis"), QStringLiteral("MinutegheirTakhsis")},
-        {QStringLiteral("MorakhasiBeinVaghtHour"), QStringLiteral("MorakhasiBeinVaghtMinute")},
-        {QStringLiteral("MorakhasiAkharVaghtHour"), QStringLiteral("MorakhasiAkharVaghtMinute")},
-        {QStringLiteral("EdariHour"), QStringLiteral("EdariMinute")},
-    };
+    static const QList<TimePair> pairs = [] {
+        QList<TimePair> out;
+        for (const DayFields::Field &f : DayFields::all())
+            if (f.isAmount() && !f.minutes)
+                out.append({f.name(), DayFields::column(f.amount, true)});
+        return out;
+    }();
     return pairs;
 }
 
@@ -197,13 +188,14 @@ QString toText(const MonthResult &month)
     out += QStringLiteral("Person %1, year %2, month %3: %4 days\n")
                .arg(value(month.filter.personCode), value(month.filter.year), value(month.filter.month))
                .arg(month.days.size());
+    const auto amount = [](const DayRow &d, DayAmount a) {
+        return amountText(TimeAmount::fromMinutes(d.value(DayFields::column(a, false)).toLongLong() * 60 +
+                                                  d.value(DayFields::column(a, true)).toLongLong()));
+    };
     for (const DayRow &d : month.days) {
         out += QStringLiteral("%1  %2  %3  arrival %4  worked %5  allocated %6\n")
-                   .arg(d.tar_date, d.value(QStringLiteral("PersonalCode")).toString(), d.UserName,
-                        amountText(TimeAmount::fromMinutes(d.value(QStringLiteral("StartHour")).toLongLong() * 60 +
-                                                           d.value(QStringLiteral("StartMinute")).toLongLong())),
-                        amountText(TimeAmount::fromMinutes(d.value(QStringLiteral("KarkardHour")).toLongLong() * 60 +
-                                                           d.value(QStringLiteral("KarkardMinute")).toLongLong())),
+                   .arg(d.tar_date, d.value(DayFields::column(DayPart::Person)).toString(), d.UserName,
+                        amount(d, DayAmount::Arrival), amount(d, DayAmount::Worked),
                         d.dayTotal ? amountText(d.dayTotal) : QStringLiteral("-"));
         for (const MonthAllocation &a : d.allocations)
             out += QStringLiteral("    %1  %2  %3\n")

@@ -1,5 +1,6 @@
 #include "monthquery.h"
 #include "common/persiantext.h"
+#include "data/dayfields.h"
 #include "reportstore.h"
 
 #include <QHash>
@@ -86,90 +87,30 @@ namespace MonthQuery {
 
 const QStringList &dayColumns()
 {
-    static const QStringList cols = {
-        QStringLiteral("LunchTimeMinute"), QStringLiteral("TimeSheetMsID"), QStringLiteral("PersonalCode"),
-        QStringLiteral("EndMinute"), QStringLiteral("MamoriatRoozane"), QStringLiteral("StartMinute"),
-        QStringLiteral("EndHour"), QStringLiteral("Year"), QStringLiteral("Month"), QStringLiteral("ToDate"),
-        QStringLiteral("StartHour"), QStringLiteral("HolidayKari"), QStringLiteral("Gheibat"),
-        QStringLiteral("LunchTime"), QStringLiteral("Kari"), QStringLiteral("MEstehghaghi"),
-        QStringLiteral("MEstelagi"), QStringLiteral("MBeHoghoogh"), QStringLiteral("MSaati"),
-        QStringLiteral("MsHour"), QStringLiteral("MsMinute"), QStringLiteral("AmoozeshTime"),
-        QStringLiteral("AmoozeshTimeMinute"), QStringLiteral("KarkardHour"), QStringLiteral("KarkardMinute"),
-        QStringLiteral("GabelTakhsisHour"), QStringLiteral("GabelTakhsisMinute"), QStringLiteral("StandardHour"),
-        QStringLiteral("StandardMinute"), QStringLiteral("EzafekarHour"), QStringLiteral("EzafeKarMinute"),
-        QStringLiteral("KasriKarHour"), QStringLiteral("KasriKarMinute"), QStringLiteral("AyabZahabHour"),
-        QStringLiteral("AyabZahabMinute"), QStringLiteral("Tozihat"), QStringLiteral("eatLunch"),
-        QStringLiteral("eatDinner"), QStringLiteral("HourgheirTakhsis"), QStringLiteral("MinutegheirTakhsis"),
-        QStringLiteral("MorakhasiBeinVaghtHour"), QStringLiteral("MorakhasiBeinVaghtMinute"),
-        QStringLiteral("MorakhasiBeinVaght"), QStringLiteral("MorakhasiAkharVaghtHour"),
-        QStringLiteral("MorakhasiAkharVaghtMinute"), QStringLiteral("MorakhasiAkharVaght"),
-        QStringLiteral("EdariHour"), QStringLiteral("EdariMinute"), QStringLiteral("AyabZahab"),
-    };
+    static const QStringList cols = [] {
+        QStringList out;
+        for (const DayFields::Field *f : DayFields::reported())
+            out << f->name();
+        return out;
+    }();
     return cols;
 }
 
 bool isBooleanColumn(const QString &column)
 {
-    static const QStringList flags = {
-        QStringLiteral("MamoriatRoozane"), QStringLiteral("HolidayKari"),  QStringLiteral("Gheibat"),
-        QStringLiteral("Kari"),            QStringLiteral("MEstehghaghi"), QStringLiteral("MEstelagi"),
-        QStringLiteral("MBeHoghoogh"),     QStringLiteral("MSaati"),       QStringLiteral("eatLunch"),
-        QStringLiteral("eatDinner"),       QStringLiteral("MorakhasiBeinVaght"),
-        QStringLiteral("MorakhasiAkharVaght"), QStringLiteral("AyabZahab"),
-    };
-    return flags.contains(column, Qt::CaseInsensitive);
+    const DayFields::Field *f = DayFields::byColumn(column);
+    return f && f->type == Schema::ColumnType::Boolean;
 }
 
 const QList<GridColumn> &dayGridColumns()
 {
-    static const QList<GridColumn> cols = {
-    {QStringLiteral("tar_date"), QStringLiteral("تاريخ")},
-    {QStringLiteral("UserName"), QStringLiteral("کاربر")},
-    {QStringLiteral("StartHour"), QStringLiteral("ساعت ورود")},
-    {QStringLiteral("StartMinute"), QStringLiteral("دقيقه ورود")},
-    {QStringLiteral("EndHour"), QStringLiteral("ساعت خروج")},
-    {QStringLiteral("EndMinute"), QStringLiteral("دقيقه خروج")},
-    {QStringLiteral("MamoriatRoozane"), QStringLiteral("ماموريت روزانه")},
-    {QStringLiteral("HolidayKari"), QStringLiteral("تعطيل کار")},
-    {QStringLiteral("Gheibat"), QStringLiteral("غيبت")},
-    {QStringLiteral("LunchTime"), QStringLiteral("زمان نهار")},
-    {QStringLiteral("Kari"), QStringLiteral("روزکاري")},
-    {QStringLiteral("MEstehghaghi"), QStringLiteral("مرخصي استحقاقي")},
-    {QStringLiteral("LunchTimeMinute"), QStringLiteral("دقيقه نهار")},
-    {QStringLiteral("MEstelagi"), QStringLiteral("مرخصي استعلاجي")},
-    {QStringLiteral("MBeHoghoogh"), QStringLiteral("مرخصي بدون حقوق")},
-    {QStringLiteral("MSaati"), QStringLiteral("مرخصي ساعتي")},
-    {QStringLiteral("MsHour"), QStringLiteral("ساعت مرخصي ")},
-    {QStringLiteral("MsMinute"), QStringLiteral("دقيقه مرخصي")},
-    {QStringLiteral("AmoozeshTime"), QStringLiteral("ساعت آموزش")},
-    {QStringLiteral("AmoozeshTimeMinute"), QStringLiteral("دقيقه آموزش")},
-    {QStringLiteral("KarkardHour"), QStringLiteral("ساعت کارکرد")},
-    {QStringLiteral("KarkardMinute"), QStringLiteral("دقيقه کارکرد")},
-    {QStringLiteral("GabelTakhsisHour"), QStringLiteral("ساعت قابل تخصيص")},
-    {QStringLiteral("GabelTakhsisMinute"), QStringLiteral("دقيقه قابل تخصيص")},
-    {QStringLiteral("StandardHour"), QStringLiteral("ساعت استاندارد")},
-    {QStringLiteral("StandardMinute"), QStringLiteral("دقيقه استاندارد")},
-    {QStringLiteral("EzafekarHour"), QStringLiteral("ساعت اضافه کار")},
-    {QStringLiteral("EzafeKarMinute"), QStringLiteral("دقيقه اضافه کار")},
-    {QStringLiteral("KasriKarHour"), QStringLiteral("ساعت کسري کار")},
-    {QStringLiteral("KasriKarMinute"), QStringLiteral("دقيقه کسري کار")},
-    {QStringLiteral("AyabZahabHour"), QStringLiteral("ساعت اياب وذهاب")},
-    {QStringLiteral("AyabZahabMinute"), QStringLiteral("دقيقه اياب وذهاب")},
-    {QStringLiteral("eatLunch"), QStringLiteral("نهار")},
-    {QStringLiteral("eatDinner"), QStringLiteral("شام")},
-    {QStringLiteral("PersonalCode"), QStringLiteral("کد کاربري")},
-    {QStringLiteral("HourgheirTakhsis"), QStringLiteral("ساعت غير تخصيص")},
-    {QStringLiteral("MinutegheirTakhsis"), QStringLiteral("دقيقه غير تخصيص")},
-    {QStringLiteral("MorakhasiBeinVaght"), QStringLiteral("مرخصي بين وقت")},
-    {QStringLiteral("MorakhasiBeinVaghtHour"), QStringLiteral("ساعت مرخصي بين وقت")},
-    {QStringLiteral("MorakhasiBeinVaghtMinute"), QStringLiteral("دقيقه مرخصي بين وقت")},
-    {QStringLiteral("MorakhasiAkharVaght"), QStringLiteral("مرخصي آخر وقت")},
-    {QStringLiteral("MorakhasiAkharVaghtHour"), QStringLiteral("ساعت مرخصي آخروقت")},
-    {QStringLiteral("MorakhasiAkharVaghtMinute"), QStringLiteral("دقيقه مرخصي آخر وقت")},
-    {QStringLiteral("EdariHour"), QStringLiteral("ساعت ادار ي / ساير")},
-    {QStringLiteral("EdariMinute"), QStringLiteral("دقيقه اداري / ساير")},
-    {QStringLiteral("AyabZahab"), QStringLiteral("اياب ذهاب")},
-    };
+    static const QList<GridColumn> cols = [] {
+        QList<GridColumn> out = {{QStringLiteral("tar_date"), QStringLiteral("تاريخ")},
+                                 {QStringLiteral("UserName"), QStringLiteral("کاربر")}};
+        for (const DayFields::Field *f : DayFields::listed())
+            out.append({f->name(), QString::fromUtf16(f->gridCaption)});
+        return out;
+    }();
     return cols;
 }
 
@@ -186,24 +127,15 @@ const QList<GridColumn> &allocationGridColumns()
 
 const QList<TotalQuantity> &totalQuantities()
 {
-    static const QList<TotalQuantity> q = {
-        {QStringLiteral("MsHour"), QStringLiteral("MsMinute"), QStringLiteral("SumHourMorakhasi"),
-         QStringLiteral("SumMinuteMorakhasi")},
-        {QStringLiteral("AmoozeshTime"), QStringLiteral("AmoozeshTimeMinute"), QStringLiteral("SumAmozehH"),
-         QStringLiteral("SumAmozeshM")},
-        {QStringLiteral("KarkardHour"), QStringLiteral("KarkardMinute"), QStringLiteral("SumKarkardH"),
-         QStringLiteral("SumKarkardM")},
-        {QStringLiteral("GabelTakhsisHour"), QStringLiteral("GabelTakhsisMinute"), QStringLiteral("SumGhabelTakhsisH"),
-         QStringLiteral("SumGhabelTakhsism")},
-        {QStringLiteral("StandardHour"), QStringLiteral("StandardMinute"), QStringLiteral("SumStaandardH"),
-         QStringLiteral("SumStaandardm")},
-        {QStringLiteral("EzafekarHour"), QStringLiteral("EzafeKarMinute"), QStringLiteral("SumEzafekarH"),
-         QStringLiteral("SumEzafekarm")},
-        {QStringLiteral("KasriKarHour"), QStringLiteral("KasriKarMinute"), QStringLiteral("sumKasriKarH"),
-         QStringLiteral("sumKasriKarm")},
-        {QStringLiteral("AyabZahabHour"), QStringLiteral("AyabZahabMinute"), QStringLiteral("SumAyabZahabH"),
-         QStringLiteral("SumAyabZahabm")},
-    };
+    static const QList<TotalQuantity> q = [] {
+        QList<TotalQuantity> out;
+        for (const DayFields::Field *hours : DayFields::totalled()) {
+            const DayFields::Field &minutes = DayFields::ofAmount(hours->amount, true);
+            out.append({hours->name(), minutes.name(), QString::fromLatin1(hours->totalName),
+                        QString::fromLatin1(minutes.totalName)});
+        }
+        return out;
+    }();
     return q;
 }
 
@@ -211,19 +143,6 @@ QString myDate(const QVariant &year, const QVariant &month, const QVariant &toDa
 {
     auto part = [](const QVariant &v) { return v.isNull() ? QString() : v.toString(); };
     return part(year) + QLatin1Char('/') + part(month) + QLatin1Char('/') + part(toDate);
-}
-
-QString tarDate(const QString &d)
-{
-    const auto slashAt = [&d](int pos) { return d.size() >= pos && d.at(pos - 1) == QLatin1Char('/'); };
-    const QString zero = QStringLiteral("0");
-    if (d.size() == 8 && slashAt(5) && slashAt(7))
-        return d.left(5) + zero + d.mid(5, 2) + zero + d.mid(7, 1);
-    if (d.size() == 9 && slashAt(5) && slashAt(8))
-        return d.left(8) + zero + d.mid(8, 1);
-    if (d.size() == 9 && slashAt(5) && slashAt(7))
-        return d.left(5) + zero + d.mid(5, 4);
-    return d;
 }
 
 ApprovalState approval(const QString &personCode, const QString &year, const QString &month)
@@ -241,11 +160,12 @@ MonthResult run(const MonthFilter &filter)
     QList<bool> flag(nCols);
     for (int i = 0; i < nCols; ++i)
         flag[i] = isBooleanColumn(cols.at(i));
-    const int iId = int(cols.indexOf(QStringLiteral("TimeSheetMsID")));
-    const int iPerson = int(cols.indexOf(QStringLiteral("PersonalCode")));
-    const int iYear = int(cols.indexOf(QStringLiteral("Year")));
-    const int iMonth = int(cols.indexOf(QStringLiteral("Month")));
-    const int iDay = int(cols.indexOf(QStringLiteral("ToDate")));
+    const auto place = [&cols](DayPart part) { return int(cols.indexOf(DayFields::column(part))); };
+    const int iId = place(DayPart::Id);
+    const int iPerson = place(DayPart::Person);
+    const int iYear = place(DayPart::Year);
+    const int iMonth = place(DayPart::Month);
+    const int iDay = place(DayPart::Day);
 
     const QHash<QString, QString> names = ReportStore::personNames(f.personCode);
     QHash<int, qsizetype> dayIndex;
@@ -262,7 +182,7 @@ MonthResult run(const MonthFilter &filter)
             }
             day.TimeSheetMsID = day.values.at(iId).toInt();
             day.MyDate = myDate(day.values.at(iYear), day.values.at(iMonth), day.values.at(iDay));
-            day.tar_date = tarDate(day.MyDate);
+            day.tar_date = DayFields::paddedDate(day.MyDate);
             day.UserName = cut(names.value(day.values.at(iPerson).toString()), 150);
             dayIndex.insert(day.TimeSheetMsID, result.days.size());
             result.days.append(std::move(day));

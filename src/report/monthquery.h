@@ -8,8 +8,8 @@
 //   f.month = QStringLiteral("7");
 //   const MonthResult month = MonthQuery::run(f);
 //   for (const DayRow &day : month.days)
-//       ... day.tar_date, day.value("KarkardHour"), day.allocations, day.dayTotal ...
-//   month.total(QStringLiteral("KarkardHour"))   // whole minutes split into hours and minutes
+//       ... day.tar_date, day.value(DayFields::column(DayAmount::Worked, false)), day.allocations, day.dayTotal ...
+//   month.total(DayFields::column(DayAmount::Worked, false))   // whole minutes split into hours and minutes
 //
 // Everything in the result covers exactly the days the list shows: the day rows
 // that have a standard-time calendar day and match the filter. The totals, the
@@ -79,8 +79,8 @@ struct ProjectRow {
 // One of the eight month totals: the stored hour and minute columns it adds up,
 // and the names under which the printed report's totals know it.
 struct TotalQuantity {
-    QString hourColumn;     // MsHour, AmoozeshTime, KarkardHour, ...
-    QString minuteColumn;   // MsMinute, AmoozeshTimeMinute, KarkardMinute, ...
+    QString hourColumn;     // of the amounts DayFields::totalled() lists
+    QString minuteColumn;
     QString hoursResult;    // SumHourMorakhasi, SumAmozehH, SumKarkardH, ...
     QString minutesResult;  // SumMinuteMorakhasi, SumAmozeshM, SumKarkardM, ...
 };
@@ -127,10 +127,8 @@ const QList<GridColumn> &allocationGridColumns();
 const QList<TotalQuantity> &totalQuantities();
 
 // The date text of a day: Year, Month and ToDate joined by "/" (a null part adds
-// nothing) and then a "0" before a one-digit month or day where the text has
-// the shape of a Jalali date ("1405/7/5" -> "1405/07/05"); otherwise unchanged.
+// nothing). DayFields::paddedDate() makes tar_date of it.
 QString myDate(const QVariant &year, const QVariant &month, const QVariant &toDate);
-QString tarDate(const QString &myDate);
 
 // Reads the month. Throws DbError.
 MonthResult run(const MonthFilter &filter);

@@ -1,5 +1,6 @@
 #include "reportchart.h"
 
+#include "data/dayfields.h"
 #include "engineexpr.h"
 #include "reporttext.h"
 
@@ -20,15 +21,16 @@ const QColor kOvertime(46, 157, 79);
 const QColor kShortfall(217, 83, 79);
 const QColor kStandard(40, 40, 40);
 
-double minutes(const ReportRecord &row, const char *hours, const char *mins)
+double minutes(const ReportRecord &row, DayAmount amount)
 {
-    return row.value(QString::fromLatin1(hours)).toDouble() * 60 + row.value(QString::fromLatin1(mins)).toDouble();
+    return row.value(DayFields::column(amount, false)).toDouble() * 60 +
+           row.value(DayFields::column(amount, true)).toDouble();
 }
 
 QString dayLabel(const ReportRecord &row)
 {
     bool ok = false;
-    const int d = row.value(QStringLiteral("ToDate")).toString().trimmed().toInt(&ok);
+    const int d = row.value(DayFields::column(DayPart::Day)).toString().trimmed().toInt(&ok);
     if (ok)
         return QString::number(d);
     const QString date = row.value(QStringLiteral("tar_date")).toString();
@@ -61,10 +63,10 @@ ChartLayout layout(const ReportData &data, const QList<int> &days, const QRectF 
         ChartBar b;
         b.day = d;
         b.label = dayLabel(row);
-        b.worked = qMax(0.0, minutes(row, "KarkardHour", "KarkardMinute"));
-        b.standard = qMax(0.0, minutes(row, "StandardHour", "StandardMinute"));
-        b.overtime = qMax(0.0, minutes(row, "EzafekarHour", "EzafeKarMinute"));
-        b.shortfall = qMax(0.0, minutes(row, "KasriKarHour", "KasriKarMinute"));
+        b.worked = qMax(0.0, minutes(row, DayAmount::Worked));
+        b.standard = qMax(0.0, minutes(row, DayAmount::Standard));
+        b.overtime = qMax(0.0, minutes(row, DayAmount::Overtime));
+        b.shortfall = qMax(0.0, minutes(row, DayAmount::Shortfall));
         top = std::max({top, b.worked, b.standard, b.worked + b.shortfall});
         c.bars << b;
     }

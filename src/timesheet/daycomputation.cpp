@@ -22,55 +22,48 @@ qint64 number(const QString &text, const QString &what)
     return v;
 }
 
-struct Amount {
-    const char *hour;
-    const char *minute;
-};
-
-const Amount kArrival{"eStartHour", "eStartMinute"};
-const Amount kDeparture{"eEndHour", "eEndMinute"};
-const Amount kNonAllocatable{"eHourgheirTakhsis", "eMinutegheirTakhsis"};
-const Amount kTraining{"eAmoozeshTime", "eAmoozeshTimeMinute"};
-const Amount kAdministrative{"eedarihour", "eedariMinute"};
-const Amount kLunch{"eLunchTime", "eLunchTimeMinute"};
-const Amount kLeaveStart{"eMsHour", "eMsMinute"};
-const Amount kLeaveWithin{"eMorakhasiBeinVaghtHour", "eMorakhasiBeinVaghtMinute"};
-const Amount kLeaveEnd{"eMorakhasiAkharVaghtHour", "eMorakhasiAkharVaghtMinute"};
-const Amount kStandard{"eStandardHour", "eStandardMinute"};
-const Amount kAllocatable{"eGabelTakhsisHour", "eGabelTakhsisMinute"};
-const Amount kCommute{"eAyabZahabHour", "eAyabZahabMinute"};
-const Amount kWorked{"eKarkardHour", "eKarkardMinute"};
-const Amount kOvertime{"eEzafekarHour", "eEzafeKarMinute"};
-const Amount kShortfall{"eKasriKarHour", "eKasriKarMinute"};
+using A = DayAmount;
+const A kArrival = A::Arrival;
+const A kDeparture = A::Departure;
+const A kNonAllocatable = A::NonAllocatable;
+const A kTraining = A::Training;
+const A kAdministrative = A::Administrative;
+const A kLunch = A::Lunch;
+const A kLeaveStart = A::LeaveStart;
+const A kLeaveWithin = A::LeaveWithin;
+const A kLeaveEnd = A::LeaveEnd;
+const A kStandard = A::Standard;
+const A kAllocatable = A::Allocatable;
+const A kCommute = A::CommuteTime;
+const A kWorked = A::Worked;
+const A kOvertime = A::Overtime;
+const A kShortfall = A::Shortfall;
 
 class Boxes {
 public:
-    explicit Boxes(DayBoxes &b) : m_b(b) {}
-    QString text(const char *name) const { return m_b.value(QString::fromLatin1(name)); }
-    qint64 hours(const Amount &a) const { return number(text(a.hour), QString::fromLatin1(a.hour)); }
-    qint64 minutes(const Amount &a) const { return number(text(a.minute), QString::fromLatin1(a.minute)); }
-    qint64 total(const Amount &a) const { return 60 * hours(a) + minutes(a); }
-    void set(const Amount &a, qint64 h, qint64 m)
-    {
-        m_b.insert(QString::fromLatin1(a.hour), QString::number(h));
-        m_b.insert(QString::fromLatin1(a.minute), QString::number(m));
-    }
+    explicit Boxes(DayAmounts &b) : m_b(b) {}
+    // A failure names the form's box, as a user would look for it.
+    qint64 hours(A a) const { return number(at(a).hours, DayFields::ofAmount(a, false).boxName()); }
+    qint64 minutes(A a) const { return number(at(a).minutes, DayFields::ofAmount(a, true).boxName()); }
+    qint64 total(A a) const { return 60 * hours(a) + minutes(a); }
+    void set(A a, qint64 h, qint64 m) { at(a) = {QString::number(h), QString::number(m)}; }
     // Splits a total of minutes into hours and minutes 0..59.
-    void split(const Amount &a, qint64 total)
+    void split(A a, qint64 total)
     {
         if (total < 0 || total > DayComputation::kSplitLimit)
             throw ComputationFailure(QStringLiteral("total of %1 minutes cannot be split").arg(total).toStdString());
         set(a, total / 60, total % 60);
     }
-    void zeroIfEmpty(const Amount &a)
+    void zeroIfEmpty(A a)
     {
-        for (const char *n : {a.hour, a.minute})
-            if (text(n).isEmpty())
-                m_b.insert(QString::fromLatin1(n), QStringLiteral("0"));
+        for (QString *t : {&at(a).hours, &at(a).minutes})
+            if (t->isEmpty())
+                *t = QStringLiteral("0");
     }
 
 private:
-    DayBoxes &m_b;
+    AmountText &at(A a) const { return m_b[size_t(a)]; }
+    DayAmounts &m_b;
 };
 } // namespace
 
@@ -79,10 +72,10 @@ QString DayComputation::departureMessage()
     return QStringLiteral("ساعت خروج بيشتر از 24 ساعت شده است لطفا اطلاعات کارکرد را تصحييح نماييد");
 }
 
-DayComputation DayComputation::run(DayBoxes &boxes, const QList<AllocationRow> &rows, const DayLeaveFlags &flags,
+DayComputation DayComputation::run(DayAmounts &amounts, const QList<AllocationRow> &rows, const DayLeaveFlags &flags,
                                    const CommuteLookup &isCommute)
 {
-    Boxes b(boxes);
+    Boxes b(amounts);
     DayComputation out;
     try {
         // 1. Classify and sum the allocation rows.
@@ -100,12 +93,12 @@ DayComputation DayComputation::run(DayBoxes &boxes, const QList<AllocationRow> &
         b.split(kAllocatable, 60 * allocHours + allocMinutes);
         b.split(kCommute, 60 * commuteHours + commuteMinutes);
         // 3.
-        for (const Amount &a : {kAllocatable, kLeaveStart, kTraining, kNonAllocatable, kAdministrative, kCommute,
+        for (const A a : {kAllocatable, kLeaveStart, kTraining, kNonAllocatable, kAdministrative, kCommute,
                                 kLeaveWithin, kLeaveEnd, kLunch, kArrival})
             b.zeroIfEmpty(a);
         // 4. Worked: the sum of nine amounts; a negative sum is kept as its absolute value.
         qint64 w = 0;
-        for (const Amount &a : {kAllocatable, kLeaveStart, kTraining, kNonAllocatable, kAdministrative, kCommute,
+        for (const A a : {kAllocatable, kLeaveStart, kTraining, kNonAllocatable, kAdministrative, kCommute,
                                 kLeaveWithin, kLeaveEnd, kLunch})
             w += b.total(a);
         b.split(kWorked, w >= 0 ? w : -w);
@@ -121,12 +114,12 @@ DayComputation DayComputation::run(DayBoxes &boxes, const QList<AllocationRow> &
         }
         // 6. Whole-day leave (absence is not one of them).
         if (flags.dailyLeave || flags.unpaidLeave || flags.sickLeave) {
-            for (const Amount &a : {kShortfall, kOvertime, kWorked, kCommute, kAllocatable})
+            for (const A a : {kShortfall, kOvertime, kWorked, kCommute, kAllocatable})
                 b.set(a, 0, 0);
         }
         // 7, 8. Departure: arrival plus the time spent, hours and minutes added apart.
         qint64 h = 0, m = 0;
-        for (const Amount &a : {kAllocatable, kArrival, kTraining, kLunch, kNonAllocatable, kLeaveWithin,
+        for (const A a : {kAllocatable, kArrival, kTraining, kLunch, kNonAllocatable, kLeaveWithin,
                                 kAdministrative}) {
             h += b.hours(a);
             m += b.minutes(a);

@@ -1,101 +1,41 @@
 #include "dayrecord.h"
 
 namespace {
-struct FlagNames {
-    const char *box;
-    const char *column;
-};
-// Indexed by DayFlag.
-const FlagNames kFlags[kDayFlagCount] = {
-    {"cMEstehghaghi", "MEstehghaghi"},
-    {"cMamoriatRoozane", "MamoriatRoozane"},
-    {"cHolidayKari", "HolidayKari"},
-    {"cMorakhsiEstelaji", "MEstelagi"},
-    {"cMBeHoghoogh", "MBeHoghoogh"},
-    {"cGheibat", "Gheibat"},
-    {"ceatLunch", "eatLunch"},
-    {"ceatDinner", "eatDinner"},
-    {"cbayabZahab", "AyabZahab"},
-    {"cMSaati", "MSaati"},
-    {"cMorakhasiBeinVaght", "MorakhasiBeinVaght"},
-    {"cMorakhasiAkharVaght", "MorakhasiAkharVaght"},
-};
-
-struct AmountNames {
-    const char *hourBox;
-    const char *minuteBox;
-    const char *hourColumn;
-    const char *minuteColumn;
-};
-// Indexed by DayAmount.
-const AmountNames kAmounts[kDayAmountCount] = {
-    {"eStartHour", "eStartMinute", "StartHour", "StartMinute"},
-    {"eEndHour", "eEndMinute", "EndHour", "EndMinute"},
-    {"eHourgheirTakhsis", "eMinutegheirTakhsis", "HourgheirTakhsis", "MinutegheirTakhsis"},
-    {"eAmoozeshTime", "eAmoozeshTimeMinute", "AmoozeshTime", "AmoozeshTimeMinute"},
-    {"eedarihour", "eedariMinute", "EdariHour", "EdariMinute"},
-    {"eLunchTime", "eLunchTimeMinute", "LunchTime", "LunchTimeMinute"},
-    {"eMsHour", "eMsMinute", "MsHour", "MsMinute"},
-    {"eMorakhasiBeinVaghtHour", "eMorakhasiBeinVaghtMinute", "MorakhasiBeinVaghtHour", "MorakhasiBeinVaghtMinute"},
-    {"eMorakhasiAkharVaghtHour", "eMorakhasiAkharVaghtMinute", "MorakhasiAkharVaghtHour",
-     "MorakhasiAkharVaghtMinute"},
-    {"eStandardHour", "eStandardMinute", "StandardHour", "StandardMinute"},
-    {"eGabelTakhsisHour", "eGabelTakhsisMinute", "GabelTakhsisHour", "GabelTakhsisMinute"},
-    {"eAyabZahabHour", "eAyabZahabMinute", "AyabZahabHour", "AyabZahabMinute"},
-    {"eKarkardHour", "eKarkardMinute", "KarkardHour", "KarkardMinute"},
-    {"eEzafekarHour", "eEzafeKarMinute", "EzafekarHour", "EzafeKarMinute"},
-    {"eKasriKarHour", "eKasriKarMinute", "KasriKarHour", "KasriKarMinute"},
-};
-
 QString twoDigits(const QString &t) { return t.size() == 1 ? QLatin1Char('0') + t : t; }
 } // namespace
 
-QString DayNames::flagBox(DayFlag flag) { return QString::fromLatin1(kFlags[int(flag)].box); }
-QString DayNames::flagColumn(DayFlag flag) { return QString::fromLatin1(kFlags[int(flag)].column); }
-
-QString DayNames::amountBox(DayAmount amount, bool minutes)
-{
-    const AmountNames &n = kAmounts[int(amount)];
-    return QString::fromLatin1(minutes ? n.minuteBox : n.hourBox);
-}
-
-QString DayNames::amountColumn(DayAmount amount, bool minutes)
-{
-    const AmountNames &n = kAmounts[int(amount)];
-    return QString::fromLatin1(minutes ? n.minuteColumn : n.hourColumn);
-}
+QString DayNames::flagBox(DayFlag flag) { return DayFields::ofFlag(flag).boxName(); }
+QString DayNames::flagColumn(DayFlag flag) { return DayFields::column(flag); }
+QString DayNames::amountBox(DayAmount amount, bool minutes) { return DayFields::ofAmount(amount, minutes).boxName(); }
+QString DayNames::amountColumn(DayAmount amount, bool minutes) { return DayFields::column(amount, minutes); }
 
 bool DayNames::flagByColumn(const QString &column, DayFlag *flag)
 {
-    for (int i = 0; i < kDayFlagCount; ++i)
-        if (column == QLatin1String(kFlags[i].column)) {
-            *flag = DayFlag(i);
-            return true;
-        }
-    return false;
+    const DayFields::Field *f = DayFields::byColumn(column);
+    if (!f || !f->isFlag() || f->name() != column)
+        return false;
+    *flag = f->flag;
+    return true;
 }
 
 bool DayNames::amountByColumn(const QString &column, DayAmount *amount, bool *minutes)
 {
-    for (int i = 0; i < kDayAmountCount; ++i) {
-        for (bool m : {false, true})
-            if (column == QLatin1String(m ? kAmounts[i].minuteColumn : kAmounts[i].hourColumn)) {
-                *amount = DayAmount(i);
-                *minutes = m;
-                return true;
-            }
-    }
-    return false;
+    const DayFields::Field *f = DayFields::byColumn(column);
+    if (!f || !f->isAmount() || f->name() != column)
+        return false;
+    *amount = f->amount;
+    *minutes = f->minutes;
+    return true;
 }
 
 bool DayNames::isEnteredAmount(DayAmount amount)
 {
-    return amount != DayAmount::Departure && int(amount) < int(DayAmount::Standard);
+    return DayFields::ofAmount(amount, false).kind == DayFields::Kind::EnteredAmount;
 }
 
 bool DayNames::isComputedAmount(DayAmount amount)
 {
-    return amount == DayAmount::Departure || int(amount) > int(DayAmount::Standard);
+    return DayFields::ofAmount(amount, false).kind == DayFields::Kind::ComputedAmount;
 }
 
 bool DayNames::hourlyLeaveAmount(DayFlag flag, DayAmount *amount)
@@ -144,21 +84,3 @@ bool DayRecord::isWholeDayLeave() const
 }
 
 bool DayRecord::isAbsenceLike() const { return isWholeDayLeave() || flag(DayFlag::Absence); }
-
-DayBoxes DayRecord::boxes() const
-{
-    DayBoxes b;
-    for (int i = 0; i < kDayAmountCount; ++i) {
-        b.insert(QString::fromLatin1(kAmounts[i].hourBox), amounts[i].hours);
-        b.insert(QString::fromLatin1(kAmounts[i].minuteBox), amounts[i].minutes);
-    }
-    return b;
-}
-
-void DayRecord::setBoxes(const DayBoxes &b)
-{
-    for (int i = 0; i < kDayAmountCount; ++i) {
-        amounts[i].hours = b.value(QString::fromLatin1(kAmounts[i].hourBox));
-        amounts[i].minutes = b.value(QString::fromLatin1(kAmounts[i].minuteBox));
-    }
-}

@@ -8,57 +8,10 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <array>
-
-// The twelve status flags, in the order the form lists its check boxes.
-enum class DayFlag {
-    DailyLeave,  // cMEstehghaghi, MEstehghaghi
-    Mission,     // cMamoriatRoozane, MamoriatRoozane
-    HolidayWork, // cHolidayKari, HolidayKari (set only by the program, from the calendar)
-    SickLeave,   // cMorakhsiEstelaji, MEstelagi
-    UnpaidLeave, // cMBeHoghoogh, MBeHoghoogh
-    Absence,     // cGheibat, Gheibat
-    Lunch,       // ceatLunch, eatLunch
-    Dinner,      // ceatDinner, eatDinner
-    Commute,     // cbayabZahab, AyabZahab
-    LeaveStart,  // cMSaati, MSaati
-    LeaveWithin, // cMorakhasiBeinVaght, MorakhasiBeinVaght
-    LeaveEnd,    // cMorakhasiAkharVaght, MorakhasiAkharVaght
-};
-constexpr int kDayFlagCount = 12;
-
-// The time amounts of a day: entered ones first, then the standard time and the
-// computed ones.
-enum class DayAmount {
-    Arrival,        // eStartHour, eStartMinute
-    Departure,      // eEndHour, eEndMinute (computed)
-    NonAllocatable, // eHourgheirTakhsis, eMinutegheirTakhsis
-    Training,       // eAmoozeshTime, eAmoozeshTimeMinute
-    Administrative, // eedarihour, eedariMinute
-    Lunch,          // eLunchTime, eLunchTimeMinute
-    LeaveStart,     // eMsHour, eMsMinute
-    LeaveWithin,    // eMorakhasiBeinVaghtHour, eMorakhasiBeinVaghtMinute
-    LeaveEnd,       // eMorakhasiAkharVaghtHour, eMorakhasiAkharVaghtMinute
-    Standard,       // eStandardHour, eStandardMinute (from the calendar)
-    Allocatable,    // eGabelTakhsisHour, eGabelTakhsisMinute (computed)
-    CommuteTime,    // eAyabZahabHour, eAyabZahabMinute (computed)
-    Worked,         // eKarkardHour, eKarkardMinute (computed)
-    Overtime,       // eEzafekarHour, eEzafeKarMinute (computed)
-    Shortfall,      // eKasriKarHour, eKasriKarMinute (computed)
-};
-constexpr int kDayAmountCount = 15;
-
-// An amount as its two box texts. Texts, not numbers: an entered box may hold
-// anything until the save refuses it, and an empty box differs from "0".
-struct AmountText {
-    QString hours;
-    QString minutes;
-    bool isEmpty() const { return hours.isEmpty() && minutes.isEmpty(); }
-    bool operator==(const AmountText &) const = default;
-};
 
 namespace DayNames {
-// The form's check box ("cMEstehghaghi") and the stored column ("MEstehghaghi").
+// Thin lookups in the table of the day's fields (data/dayfields.h).
+// A flag's check box and its stored column.
 QString flagBox(DayFlag flag);
 QString flagColumn(DayFlag flag);
 // The form's hour or minute box ("eStartHour") and the stored column ("StartHour").
@@ -93,9 +46,9 @@ struct DayRecord {
     QString personCode;   // TbPass.UserName of the person
     QString recorderCode; // TbPass.UserName of the user who recorded the day
 
-    std::array<AmountText, kDayAmountCount> amounts;
+    DayAmounts amounts;
     std::array<bool, kDayFlagCount> flags{};
-    QString remarks; // Tozihat
+    QString remarks;
 
     // Filled allocation rows in grid order (no trailing empty row).
     QList<AllocationRow> rows;
@@ -118,9 +71,4 @@ struct DayRecord {
     QString dateText() const;
     bool isWholeDayLeave() const; // daily, unpaid or sick leave
     bool isAbsenceLike() const;   // a whole-day leave or absence
-
-    // The box texts keyed by the form's control names, as the day computation
-    // takes them; and back.
-    DayBoxes boxes() const;
-    void setBoxes(const DayBoxes &boxes);
 };

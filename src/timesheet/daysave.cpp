@@ -218,7 +218,6 @@ SaveResult DaySave::save(DayRecord &day, const SaveUser &user, const QString &to
         check(day, user, today, say);
 
         // 10.
-        DayBoxes boxes = day.boxes();
         const DayLeaveFlags leave{day.flag(F::DailyLeave), day.flag(F::UnpaidLeave), day.flag(F::SickLeave)};
         // The commute flags of all the rows' titles in one statement; a title
         // identifier that is not a number fails the computation as before.
@@ -237,8 +236,7 @@ SaveResult DaySave::save(DayRecord &day, const SaveUser &user, const QString &to
                 throw DbError(QStringLiteral("Not an allocation title identifier: %1").arg(activityPartId));
             return commute.contains(id);
         };
-        const DayComputation c = DayComputation::run(boxes, day.rows, leave, isCommute);
-        day.setBoxes(boxes);
+        const DayComputation c = DayComputation::run(day.amounts, day.rows, leave, isCommute);
         if (c.result == DayComputation::DepartureRefused)
             throw Refusal{DayComputation::departureMessage()};
         if (c.result == DayComputation::Failed) {

@@ -1,5 +1,6 @@
 #include "timesheetstore.h"
 #include "data/database.h"
+#include "data/dayfields.h"
 #include "data/schema.h"
 #include "data/statement.h"
 #include "data/writelock.h"
@@ -63,6 +64,95 @@ int scalarInt(Statement &q)
 }
 
 QByteArray versionText(const QVariant &v) { return QByteArray::number(v.isNull() ? 0 : v.toLongLong()); }
+
+// "m.TimeSheetMsID, m.PersonalCode, ..., " : every column of a day, for the read.
+const QString &dayColumnList()
+{
+    static const QString list = [] {
+        QString out;
+        for (const DayFields::Field &f : DayFields::all())
+            out += QStringLiteral("m.") + f.name() + QStringLiteral(", ");
+        return out;
+    }();
+    return list;
+}
+
+// A stored day's `columns` and its version (DayVersion; null before the first
+// save counted one). No row when no day has the identifier.
+Statement withVersion(int id, const QString &columns)
+{
+    Statement q(QStringLiteral("select %1v.Version as DayVersion from TimeSheetMasters m\n"
+                               " left join DayVersions v on v.TimeSheetMsID = m.TimeSheetMsID\n"
+                               "where m.TimeSheetMsID = :TimeSheetMsID")
+                    .arg(columns));
+    q.bind(QStringLiteral("TimeSheetMsID"), id).exec();
+    return q;
+}
+
+// One stored column into the record, as the form shows it.
+void readField(DayRecord &d, const DayFields::Field &f, const QVariant &v)
+{
+    if (f.isFlag()) {
+        d.setFlagRaw(f.flag, v.toBool());
+        return;
+    }
+    if (f.isAmount()) {
+        // Arrival and the departure minutes show a null as an empty box.
+        const bool emptyForNull = f.amount == DayAmount::Arrival || (f.amount == DayAmount::Departure && f.minutes);
+        (f.minutes ? d.amount(f.amount).minutes : d.amount(f.amount).hours) = text(v, emptyForNull);
+        return;
+    }
+    switch (f.part) {
+    case DayPart::Id: d.id = v.toInt(); break;
+    case DayPart::Person: d.personCode = v.toString(); break;
+    case DayPart::Year: d.year = v.toString(); break;
+    case DayPart::Month: d.month = v.toString(); break;
+    case DayPart::Day: d.day = v.toString(); break;
+    case DayPart::StandardDay: d.standardIdMs = v.toInt(); break;
+    case DayPart::StandardTimeDay: d.standardTimeDtId = v.toInt(); break;
+    case DayPart::Recorder: d.recorderCode = v.toString(); break;
+    case DayPart::Remarks: d.remarks = v.toString(); break;
+    case DayPart::WorkDay: // always stored false; the day does not hold it
+    case DayPart::None: break;
+    }
+}
+
+// The value a save writes into a column, checked as a whole number for amounts.
+QVariant fieldValue(const DayRecord &day, const DayFields::Field &f)
+{
+    if (f.isFlag())
+        return day.flag(f.flag);
+    if (f.isAmount())
+        return wholeNumber(f.minutes ? day.amount(f.amount).minutes : day.amount(f.amount).hours, f.name());
+    switch (f.part) {
+    case DayPart::Id: return day.id;
+    case DayPart::Person: return day.personCode;
+    case DayPart::Year: return day.year;
+    case DayPart::Month: return day.month;
+    case DayPart::Day: return day.day;
+    case DayPart::WorkDay: return false;
+    case DayPart::StandardDay: return day.standardIdMs;
+    case DayPart::StandardTimeDay: return day.standardTimeDtId;
+    case DayPart::Recorder: return day.recorderCode;
+    case DayPart::Remarks: return day.remarks;
+    case DayPart::None: break;
+    }
+    throw DbError(QStringLiteral("No value for column %1").arg(f.name()));
+}
+
+// A name and a project type by identifier from ProjectDetailes or ActivityParts.
+bool nameAndKind(const QString &statement, const QString &key, int id, QString *name, int *kindProjectId)
+{
+    Statement q(statement);
+    q.bind(key, id).exec();
+    if (!q.next())
+        return false;
+    if (name)
+        *name = q.value(0).toString();
+    if (kindProjectId)
+        *kindProjectId = q.value(1).toInt();
+    return true;
+}
 } // namespace
 
 bool TimesheetStore::isCommuteTitle(const QString &activityPartId)
@@ -100,31 +190,11 @@ std::optional<StoredDay> TimesheetStore::readDay(int id)
     StoredDay out;
     DayRecord &d = out.record;
     {
-        Statement q(QStringLiteral("select m.*, v.Version as DayVersion from TimeSheetMasters m\n"
-                                   " left join DayVersions v on v.TimeSheetMsID = m.TimeSheetMsID\n"
-                                   "where m.TimeSheetMsID = :TimeSheetMsID"));
-        q.bind(QStringLiteral("TimeSheetMsID"), id).exec();
+        Statement q = withVersion(id, dayColumnList());
         if (!q.next())
             return std::nullopt;
-        d.id = q.value(QStringLiteral("TimeSheetMsID")).toInt();
-        d.personCode = q.value(QStringLiteral("PersonalCode")).toString();
-        d.year = q.value(QStringLiteral("Year")).toString();
-        d.month = q.value(QStringLiteral("Month")).toString();
-        d.day = q.value(QStringLiteral("ToDate")).toString();
-        d.standardIdMs = q.value(QStringLiteral("StandardIdMs")).toInt();
-        d.standardTimeDtId = q.value(QStringLiteral("StandardTimeDtId")).toInt();
-        d.recorderCode = q.value(QStringLiteral("SabtPersonalCode")).toString();
-        d.remarks = q.value(QStringLiteral("Tozihat")).toString();
-        for (DayAmount a : DayNames::allAmounts()) {
-            for (bool minutes : {false, true}) {
-                // Arrival and the departure minutes show a null as an empty box.
-                const bool emptyForNull = a == DayAmount::Arrival || (a == DayAmount::Departure && minutes);
-                const QString t = text(q.value(DayNames::amountColumn(a, minutes)), emptyForNull);
-                (minutes ? d.amount(a).minutes : d.amount(a).hours) = t;
-            }
-        }
-        for (DayFlag f : DayNames::allFlags())
-            d.setFlagRaw(f, q.value(DayNames::flagColumn(f)).toBool());
+        for (const DayFields::Field &f : DayFields::all())
+            readField(d, f, q.value(f.name()));
         d.storedVersion = versionText(q.value(QStringLiteral("DayVersion")));
     }
 
@@ -156,11 +226,8 @@ bool TimesheetStore::dayExists(int id)
 
 QByteArray TimesheetStore::dayVersion(int id)
 {
-    Statement q(QStringLiteral("select v.Version from TimeSheetMasters m\n"
-                               " left join DayVersions v on v.TimeSheetMsID = m.TimeSheetMsID\n"
-                               "where m.TimeSheetMsID = :TimeSheetMsID"));
-    q.bind(QStringLiteral("TimeSheetMsID"), id).exec();
-    return q.next() ? versionText(q.value(0)) : QByteArray();
+    Statement q = withVersion(id, QString());
+    return q.next() ? versionText(q.value(QStringLiteral("DayVersion"))) : QByteArray();
 }
 
 bool TimesheetStore::storedMonth(int id, QString *personCode, QString *year, QString *month)
@@ -257,19 +324,7 @@ bool TimesheetStore::lastStoredDate(int *year, int *month, int *day)
 
 QString TimesheetStore::paddedDate(const QString &year, const QString &month, const QString &day)
 {
-    return paddedDate(year + QLatin1Char('/') + month + QLatin1Char('/') + day);
-}
-
-QString TimesheetStore::paddedDate(const QString &d)
-{
-    auto at = [&d](int pos) { return pos <= d.size() && d.at(pos - 1) == QLatin1Char('/'); };
-    if (at(5) && at(7) && d.size() == 8)
-        return d.left(5) + QLatin1Char('0') + d.mid(5, 2) + QLatin1Char('0') + d.mid(7, 1);
-    if (at(5) && at(8) && d.size() == 9)
-        return d.left(8) + QLatin1Char('0') + d.mid(8, 1);
-    if (at(5) && at(7) && d.size() == 9)
-        return d.left(5) + QLatin1Char('0') + d.mid(5, 4);
-    return d;
+    return DayFields::paddedDate(year + QLatin1Char('/') + month + QLatin1Char('/') + day);
 }
 
 namespace {
@@ -299,7 +354,7 @@ void forEachListedDay(F &&f)
         const QString joined = q.value(2).toString();
         auto date = padded.constFind(joined);
         if (date == padded.constEnd())
-            date = padded.insert(joined, TimesheetStore::paddedDate(joined));
+            date = padded.insert(joined, DayFields::paddedDate(joined));
         f(q.value(0).toInt(), names.value(q.value(1).toString(), unknown), *date);
     }
 }
@@ -368,30 +423,16 @@ bool TimesheetStore::isSupervisor(const QString &userName)
 
 bool TimesheetStore::project(int projectDetailId, QString *name, int *kindProjectId)
 {
-    Statement q(QStringLiteral("select SharhProject, KindProjectID from ProjectDetailes\n"
-                               "where ProjectDetailID = :ProjectDetailID"));
-    q.bind(QStringLiteral("ProjectDetailID"), projectDetailId).exec();
-    if (!q.next())
-        return false;
-    if (name)
-        *name = q.value(0).toString();
-    if (kindProjectId)
-        *kindProjectId = q.value(1).toInt();
-    return true;
+    return nameAndKind(QStringLiteral("select SharhProject, KindProjectID from ProjectDetailes\n"
+                                      "where ProjectDetailID = :ProjectDetailID"),
+                       QStringLiteral("ProjectDetailID"), projectDetailId, name, kindProjectId);
 }
 
 bool TimesheetStore::activityPart(int activityPartId, QString *title, int *kindProjectId)
 {
-    Statement q(QStringLiteral("select ActivitTitle, KindProjectID from ActivityParts\n"
-                               "where ActivityPartID = :ActivityPartID"));
-    q.bind(QStringLiteral("ActivityPartID"), activityPartId).exec();
-    if (!q.next())
-        return false;
-    if (title)
-        *title = q.value(0).toString();
-    if (kindProjectId)
-        *kindProjectId = q.value(1).toInt();
-    return true;
+    return nameAndKind(QStringLiteral("select ActivitTitle, KindProjectID from ActivityParts\n"
+                                      "where ActivityPartID = :ActivityPartID"),
+                       QStringLiteral("ActivityPartID"), activityPartId, title, kindProjectId);
 }
 
 void TimesheetStore::lockDaysForWrite() { WriteLock::timesheet(); }
@@ -434,81 +475,28 @@ void TimesheetStore::deleteRows(int id)
     q.bind(QStringLiteral("TimeSheetMsID"), id).exec();
 }
 
-namespace {
-// The columns a save writes, in the table's order, without the key.
-const QStringList &dayColumns()
-{
-    static const QStringList columns = [] {
-        QStringList out;
-        for (const Schema::Column &c : Schema::table(QStringLiteral("TimeSheetMasters")).columns)
-            if (c.name != QLatin1String("TimeSheetMsID"))
-                out << c.name;
-        return out;
-    }();
-    return columns;
-}
-
-// Binds every column of the day (TimeSheetMsID too), checked as a store with
-// the declared types would.
-void bindDay(Statement &q, const DayRecord &day)
-{
-    const Schema::Table &table = Schema::table(QStringLiteral("TimeSheetMasters"));
-    q.bind(QStringLiteral("TimeSheetMsID"), day.id);
-    for (const Schema::Column &col : table.columns) {
-        const QString &c = col.name;
-        if (c == QLatin1String("TimeSheetMsID"))
-            continue;
-        QVariant v;
-        DayFlag flag;
-        DayAmount amount;
-        bool minutes = false;
-        if (c == QLatin1String("PersonalCode"))
-            v = day.personCode;
-        else if (c == QLatin1String("Year"))
-            v = day.year;
-        else if (c == QLatin1String("Month"))
-            v = day.month;
-        else if (c == QLatin1String("ToDate"))
-            v = day.day;
-        else if (c == QLatin1String("Kari"))
-            v = false;
-        else if (c == QLatin1String("StandardIdMs"))
-            v = day.standardIdMs;
-        else if (c == QLatin1String("StandardTimeDtId"))
-            v = day.standardTimeDtId;
-        else if (c == QLatin1String("SabtPersonalCode"))
-            v = day.recorderCode;
-        else if (c == QLatin1String("Tozihat"))
-            v = day.remarks;
-        else if (DayNames::flagByColumn(c, &flag))
-            v = day.flag(flag);
-        else if (DayNames::amountByColumn(c, &amount, &minutes))
-            v = wholeNumber(minutes ? day.amount(amount).minutes : day.amount(amount).hours, c);
-        else
-            throw DbError(QStringLiteral("No value for column %1").arg(c));
-        // Both stores would keep what the column's type cannot hold; refuse it
-        // the same way on each, as a store with the declared types does.
-        if (col.type == Schema::ColumnType::Byte && (v.toInt() < 0 || v.toInt() > 255))
-            throw DbError(QStringLiteral("%1 must lie between 0 and 255, not %2").arg(c).arg(v.toInt()));
-        if (col.type == Schema::ColumnType::Text && v.toString().size() > col.length)
-            throw DbError(QStringLiteral("%1 is longer than %2 characters").arg(c).arg(col.length));
-        q.bind(c, v);
-    }
-}
-} // namespace
-
 void TimesheetStore::insertDay(const DayRecord &day)
 {
     static const QString statement = [] {
-        QStringList params;
-        for (const QString &c : dayColumns())
-            params << QLatin1Char(':') + c;
-        return QStringLiteral("insert into TimeSheetMasters (TimeSheetMsID, %1) "
-                              "values (:TimeSheetMsID, %2)")
-            .arg(dayColumns().join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+        QStringList columns, params;
+        for (const DayFields::Field &f : DayFields::all()) {
+            columns << f.name();
+            params << QLatin1Char(':') + f.name();
+        }
+        return QStringLiteral("insert into TimeSheetMasters (%1) values (%2)")
+            .arg(columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
     }();
     Statement q(statement);
-    bindDay(q, day);
+    for (const DayFields::Field &f : DayFields::all()) {
+        const QVariant v = fieldValue(day, f);
+        // Both stores would keep what the column's type cannot hold; refuse it
+        // the same way on each, as a store with the declared types does.
+        if (f.type == Schema::ColumnType::Byte && (v.toInt() < 0 || v.toInt() > 255))
+            throw DbError(QStringLiteral("%1 must lie between 0 and 255, not %2").arg(f.name()).arg(v.toInt()));
+        if (f.type == Schema::ColumnType::Text && v.toString().size() > f.length)
+            throw DbError(QStringLiteral("%1 is longer than %2 characters").arg(f.name()).arg(f.length));
+        q.bind(f.name(), v);
+    }
     q.exec();
 }
 
@@ -534,11 +522,6 @@ QByteArray TimesheetStore::bumpVersion(int id, const QByteArray &expectedVersion
     if (compare && version == QByteArrayLiteral("1") && expectedVersion.toLongLong() != 0)
         return QByteArray();
     return version;
-}
-
-void TimesheetStore::insertRow(int dayId, const AllocationRow &row)
-{
-    insertRows(dayId, {row});
 }
 
 void TimesheetStore::insertRows(int dayId, const QList<AllocationRow> &rows)

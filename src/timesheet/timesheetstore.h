@@ -70,10 +70,9 @@ bool lastStoredDate(int *year, int *month, int *day);
 
 // qryIndexKoli: every day in identifier order, for the search list.
 QList<DayListEntry> dayList();
-// The padded date of the search list: "1394/2/5" -> "1394/02/05".
+// The padded date of the search list: "1394", "2", "5" -> "1394/02/05"
+// (DayFields::paddedDate).
 QString paddedDate(const QString &year, const QString &month, const QString &day);
-// The same for the joined text "1394/2/5".
-QString paddedDate(const QString &joined);
 
 // qryTaeedKonnadeHaveSabege: the supervisor's approval (TaeedKonnade1) of a
 // person's month is in force (a non-empty text).
@@ -132,8 +131,7 @@ void insertDay(const DayRecord &day);
 // that also compares it with expectedVersion when that is not empty; empty
 // when the comparison fails (another save rewrote the day meanwhile).
 QByteArray bumpVersion(int id, const QByteArray &expectedVersion);
-// One TimeSheetDetails row; empty hours or minutes are stored as null.
-void insertRow(int dayId, const AllocationRow &row);
-// Several rows per statement; TimeSheetDtID follows the order of `rows`.
+// The day's TimeSheetDetails rows, several per statement; empty hours or
+// minutes are stored as null; TimeSheetDtID follows the order of `rows`.
 void insertRows(int dayId, const QList<AllocationRow> &rows);
 }

@@ -1,4 +1,4 @@
-// The day computation over any box texts and allocation rows, as an import
+// The day computation over any amount texts and allocation rows, as an import
 // row or a pasted form gives them. Input: the first byte holds the three leave
 // flags; then fields separated by '|': the entered boxes in the order below,
 // then allocation rows of four fields (hours, minutes, title, project). A
@@ -11,27 +11,28 @@
 #include <stdexcept>
 
 namespace {
-const char *const kEntered[] = {"eStartHour",          "eStartMinute",        "eHourgheirTakhsis",
-                                "eMinutegheirTakhsis", "eAmoozeshTime",       "eAmoozeshTimeMinute",
-                                "eedarihour",          "eedariMinute",        "eLunchTime",
-                                "eLunchTimeMinute",    "eMsHour",             "eMsMinute",
-                                "eMorakhasiBeinVaghtHour", "eMorakhasiBeinVaghtMinute", "eMorakhasiAkharVaghtHour",
-                                "eMorakhasiAkharVaghtMinute", "eStandardHour", "eStandardMinute"};
+using A = DayAmount;
+// The entered amounts and the standard time, each as its hour then its minute box.
+const A kEntered[] = {A::Arrival,    A::NonAllocatable, A::Training, A::Administrative, A::Lunch,
+                      A::LeaveStart, A::LeaveWithin,    A::LeaveEnd, A::Standard};
 
-[[noreturn]] void broken(const DayBoxes &boxes, const char *what)
+[[noreturn]] void broken(const DayAmounts &amounts, const char *what)
 {
     std::fprintf(stderr, "%s\n", what);
-    for (auto it = boxes.cbegin(); it != boxes.cend(); ++it)
-        std::fprintf(stderr, "  %s = %s\n", qPrintable(it.key()), qPrintable(it.value()));
+    for (int i = 0; i < kDayAmountCount; ++i)
+        for (bool minutes : {false, true})
+            std::fprintf(stderr, "  %s = %s\n", qPrintable(DayFields::ofAmount(A(i), minutes).boxName()),
+                         qPrintable(minutes ? amounts[i].minutes : amounts[i].hours));
     std::abort();
 }
 
-qint64 box(const DayBoxes &boxes, const char *name)
+qint64 box(const DayAmounts &amounts, A a, bool minutes)
 {
     bool ok = false;
-    const qint64 v = boxes.value(QString::fromLatin1(name)).toLongLong(&ok);
+    const AmountText &t = amounts[size_t(a)];
+    const qint64 v = (minutes ? t.minutes : t.hours).toLongLong(&ok);
     if (!ok)
-        broken(boxes, name);
+        broken(amounts, qPrintable(DayFields::ofAmount(a, minutes).boxName()));
     return v;
 }
 }
@@ -46,11 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     flags.sickLeave = data[0] & 4;
     const QStringList fields = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1))
                                    .split(QLatin1Char('|'));
-    DayBoxes boxes;
+    DayAmounts boxes;
     qsizetype f = 0;
-    for (const char *name : kEntered)
-        if (f < fields.size())
-            boxes.insert(QString::fromLatin1(name), fields.at(f++));
+    for (A a : kEntered)
+        for (QString *t : {&boxes[size_t(a)].hours, &boxes[size_t(a)].minutes})
+            if (f < fields.size())
+                *t = fields.at(f++);
     QList<AllocationRow> rows;
     while (f < fields.size()) {
         AllocationRow row;
@@ -69,20 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     // Every computed amount is whole hours and minutes 0..59, never negative;
     // overtime and shortfall are never both there.
-    for (const char *amount : {"eGabelTakhsis", "eAyabZahab", "eKarkard", "eEzafekar", "eKasriKar"}) {
-        const QString a = QString::fromLatin1(amount);
-        const char *minute = a == QLatin1String("eEzafekar") ? "eEzafeKarMinute" : nullptr;
-        const QByteArray m = minute ? QByteArray(minute) : (a + QStringLiteral("Minute")).toLatin1();
-        const qint64 hours = box(boxes, (a + QStringLiteral("Hour")).toLatin1().constData());
-        const qint64 minutes = box(boxes, m.constData());
+    for (A a : {A::Allocatable, A::CommuteTime, A::Worked, A::Overtime, A::Shortfall}) {
+        const qint64 hours = box(boxes, a, false);
+        const qint64 minutes = box(boxes, a, true);
         if (hours < 0 || minutes < 0 || minutes > 59)
-            broken(boxes, amount);
+            broken(boxes, qPrintable(DayFields::column(a, false)));
     }
-    if ((box(boxes, "eEzafekarHour") || box(boxes, "eEzafeKarMinute")) &&
-        (box(boxes, "eKasriKarHour") || box(boxes, "eKasriKarMinute")))
+    if ((box(boxes, A::Overtime, false) || box(boxes, A::Overtime, true)) &&
+        (box(boxes, A::Shortfall, false) || box(boxes, A::Shortfall, true)))
         broken(boxes, "overtime and shortfall");
-    const qint64 departureHour = box(boxes, "eEndHour");
-    const qint64 departureMinute = box(boxes, "eEndMinute");
+    const qint64 departureHour = box(boxes, A::Departure, false);
+    const qint64 departureMinute = box(boxes, A::Departure, true);
     if ((departureHour > 23) != (c.result == DayComputation::DepartureRefused))
         broken(boxes, "departure refusal");
     if (departureMinute > 59 && departureHour >= 0)

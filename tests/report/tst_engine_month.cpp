@@ -3,9 +3,11 @@
 // `dorv-admin report month --pdf` writes with the template beside the program.
 #include "common/persiantext.h"
 #include "report/engine.h"
+#include "report/enginedata.h"
 #include "report/enginemonth.h"
 #include "report/monthquery.h"
 #include "report/template.h"
+#include "data/database.h"
 #include "data/schema.h"
 #include "layoutdump.h"
 #include "reportfixture.h"
@@ -31,6 +33,30 @@ QString spec(const TestDb &db)
     if (l.dialect == Dialect::SQLite)
         return l.file;
     return QStringLiteral("postgresql://%1@localhost:%2/%3?host=%4").arg(l.user).arg(l.port).arg(l.databaseName, l.host);
+}
+
+// A day of ali's 1405/7 with every stored column filled and one allocation row.
+void addFullDay()
+{
+    const QSet<QString> keyed = {QStringLiteral("TimeSheetMsID"), QStringLiteral("PersonalCode"), QStringLiteral("Year"),
+                                 QStringLiteral("Month"),         QStringLiteral("ToDate"),       QStringLiteral("StandardTimeDtId")};
+    QVariantMap more;
+    int n = 0;
+    for (const Schema::Column &c : Schema::table(QStringLiteral("TimeSheetMasters")).columns) {
+        if (keyed.contains(c.name))
+            continue;
+        ++n;
+        switch (c.type) {
+        case Schema::ColumnType::Boolean: more.insert(c.name, n % 2 == 1); break;
+        case Schema::ColumnType::Text:
+        case Schema::ColumnType::Memo: more.insert(c.name, QStringLiteral("متن %1").arg(n)); break;
+        default: more.insert(c.name, n % 50 + 1); break;
+        }
+    }
+    const int dt = ReportFixture::addCalendarDay(
+        TestDb::scalar(QStringLiteral("select StandardIdMs from TbStandardTimeMs where Fyear = 1405")).toInt(), 7, 10);
+    ReportFixture::addDay(20, QStringLiteral("ali"), 1405, 7, 10, dt, more);
+    ReportFixture::addAllocation(20, 3, 1, 1, 5);
 }
 }
 
@@ -70,31 +96,53 @@ private slots:
     {
         TestDb db(TestDb::currentDialect());
         ReportFixture::office();
-        const QSet<QString> keyed = {QStringLiteral("TimeSheetMsID"), QStringLiteral("PersonalCode"), QStringLiteral("Year"),
-                                     QStringLiteral("Month"),         QStringLiteral("ToDate"),       QStringLiteral("StandardTimeDtId")};
-        QVariantMap more;
-        int n = 0;
-        for (const Schema::Column &c : Schema::table(QStringLiteral("TimeSheetMasters")).columns) {
-            if (keyed.contains(c.name))
-                continue;
-            ++n;
-            switch (c.type) {
-            case Schema::ColumnType::Boolean: more.insert(c.name, n % 2 == 1); break;
-            case Schema::ColumnType::Text:
-            case Schema::ColumnType::Memo: more.insert(c.name, QStringLiteral("متن %1").arg(n)); break;
-            default: more.insert(c.name, n % 50 + 1); break;
-            }
-        }
-        const int dt = ReportFixture::addCalendarDay(
-            TestDb::scalar(QStringLiteral("select StandardIdMs from TbStandardTimeMs where Fyear = 1405")).toInt(), 7, 10);
-        ReportFixture::addDay(20, QStringLiteral("ali"), 1405, 7, 10, dt, more);
-        ReportFixture::addAllocation(20, 3, 1, 1, 5);
+        addFullDay();
         const MonthResult month = MonthQuery::run({QStringLiteral("ali"), QStringLiteral("1405"), QStringLiteral("7")});
         const ReportData data = ReportMonth::toReportData(month);
         const ReportTemplate t = TemplateIO::read(QStringLiteral(DORV_SOURCE_DIR "/reports/Default Reports/RepTimeSheet.rtm"));
         QString why;
         QVERIFY2(LayoutDump::matchesKept(LayoutDump::of(data, ReportEngine(t, data).render()), QStringLiteral("report/stored-month.layout"), &why),
                  qPrintable(why));
+    }
+
+    // Every field each report source declares reaches the engine for a stored
+    // month, so a template that passes the field check never prints a field
+    // nobody fills.
+    void everyDeclaredFieldFilled_data() { TestDb::addStoreRows(); }
+    void everyDeclaredFieldFilled()
+    {
+        TestDb db(TestDb::currentDialect());
+        ReportFixture::office();
+        addFullDay();
+        // Approved at both levels: an approval's who and when are filled only then.
+        Database::run(QStringLiteral("insert into TaeedTimSheet (Year, Month, PersonCode, TaeedKonnade1, TaeedKonnade2) "
+                                     "values (1405, 7, 'ali', 'ali', 'ali')"));
+        const MonthResult month = MonthQuery::run({QStringLiteral("ali"), QStringLiteral("1405"), QStringLiteral("7")});
+        const ReportData data = ReportMonth::toReportData(month);
+        QList<ReportRecord> days, allocations, totals;
+        for (const ReportDay &d : data.days) {
+            days << d.row;
+            allocations << d.allocations;
+            if (!d.total.isEmpty())
+                totals << d.total;
+        }
+        const QHash<QString, QList<ReportRecord>> records = {
+            {ReportSources::master(), days},
+            {ReportSources::allocations(), allocations},
+            {ReportSources::projects(), data.projects},
+            {ReportSources::dayTotal(), totals},
+            {ReportSources::monthTotals(), {data.monthTotals}},
+            {ReportSources::projectHours(), data.projectHours},
+            {ReportSources::approvals(), {data.approvals}},
+        };
+        QCOMPARE(records.size(), ReportSources::all().size());
+        for (const ReportSources::Info &source : ReportSources::all()) {
+            const QList<ReportRecord> rows = records.value(source.name);
+            QVERIFY2(!rows.isEmpty(), qPrintable(source.name));
+            for (const ReportRecord &row : rows)
+                for (const QString &field : source.fields)
+                    QVERIFY2(row.contains(field), qPrintable(source.name + QLatin1Char('.') + field));
+        }
     }
 
     // Hours per project and title over the listed days: titles of a project

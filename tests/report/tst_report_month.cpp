@@ -2,6 +2,7 @@
 // their date texts, allocation rows and titles, and totals in whole minutes that
 // cover exactly the listed days.
 #include "report/monthquery.h"
+#include "data/dayfields.h"
 #include "reportfixture.h"
 
 #include <QTest>
@@ -52,7 +53,7 @@ private slots:
         QFETCH(QVariant, month);
         QFETCH(QVariant, day);
         QFETCH(QString, expected);
-        QCOMPARE(MonthQuery::tarDate(MonthQuery::myDate(year, month, day)), expected);
+        QCOMPARE(DayFields::paddedDate(MonthQuery::myDate(year, month, day)), expected);
     }
 
     void timeAmount_data()

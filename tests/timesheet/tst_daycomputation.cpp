@@ -8,39 +8,44 @@
 #include <QTest>
 
 namespace {
-// "start=8:0 lunch=0:45" -> boxes; an amount "h:" leaves the minute box empty.
-const QHash<QString, QPair<QString, QString>> kAmountBoxes = {
-    {QStringLiteral("start"), {QStringLiteral("eStartHour"), QStringLiteral("eStartMinute")}},
-    {QStringLiteral("end"), {QStringLiteral("eEndHour"), QStringLiteral("eEndMinute")}},
-    {QStringLiteral("nonalloc"), {QStringLiteral("eHourgheirTakhsis"), QStringLiteral("eMinutegheirTakhsis")}},
-    {QStringLiteral("training"), {QStringLiteral("eAmoozeshTime"), QStringLiteral("eAmoozeshTimeMinute")}},
-    {QStringLiteral("admin"), {QStringLiteral("eedarihour"), QStringLiteral("eedariMinute")}},
-    {QStringLiteral("lunch"), {QStringLiteral("eLunchTime"), QStringLiteral("eLunchTimeMinute")}},
-    {QStringLiteral("leavestart"), {QStringLiteral("eMsHour"), QStringLiteral("eMsMinute")}},
-    {QStringLiteral("leavewithin"),
-     {QStringLiteral("eMorakhasiBeinVaghtHour"), QStringLiteral("eMorakhasiBeinVaghtMinute")}},
-    {QStringLiteral("leaveend"),
-     {QStringLiteral("eMorakhasiAkharVaghtHour"), QStringLiteral("eMorakhasiAkharVaghtMinute")}},
-    {QStringLiteral("standard"), {QStringLiteral("eStandardHour"), QStringLiteral("eStandardMinute")}},
-    {QStringLiteral("alloc"), {QStringLiteral("eGabelTakhsisHour"), QStringLiteral("eGabelTakhsisMinute")}},
-    {QStringLiteral("commute"), {QStringLiteral("eAyabZahabHour"), QStringLiteral("eAyabZahabMinute")}},
-    {QStringLiteral("worked"), {QStringLiteral("eKarkardHour"), QStringLiteral("eKarkardMinute")}},
-    {QStringLiteral("overtime"), {QStringLiteral("eEzafekarHour"), QStringLiteral("eEzafeKarMinute")}},
-    {QStringLiteral("shortfall"), {QStringLiteral("eKasriKarHour"), QStringLiteral("eKasriKarMinute")}},
+// "start=8:0 lunch=0:45" -> amounts; an amount "h:" leaves the minute box empty.
+const QHash<QString, DayAmount> kAmounts = {
+    {QStringLiteral("start"), DayAmount::Arrival},
+    {QStringLiteral("end"), DayAmount::Departure},
+    {QStringLiteral("nonalloc"), DayAmount::NonAllocatable},
+    {QStringLiteral("training"), DayAmount::Training},
+    {QStringLiteral("admin"), DayAmount::Administrative},
+    {QStringLiteral("lunch"), DayAmount::Lunch},
+    {QStringLiteral("leavestart"), DayAmount::LeaveStart},
+    {QStringLiteral("leavewithin"), DayAmount::LeaveWithin},
+    {QStringLiteral("leaveend"), DayAmount::LeaveEnd},
+    {QStringLiteral("standard"), DayAmount::Standard},
+    {QStringLiteral("alloc"), DayAmount::Allocatable},
+    {QStringLiteral("commute"), DayAmount::CommuteTime},
+    {QStringLiteral("worked"), DayAmount::Worked},
+    {QStringLiteral("overtime"), DayAmount::Overtime},
+    {QStringLiteral("shortfall"), DayAmount::Shortfall},
 };
 
-DayBoxes boxesFrom(const QString &spec)
+// The amounts a spec names, with the texts it gives.
+QList<QPair<DayAmount, AmountText>> amountsIn(const QString &spec)
 {
-    DayBoxes boxes;
+    QList<QPair<DayAmount, AmountText>> out;
     for (const QString &item : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QStringList kv = item.split(QLatin1Char('='));
         const QStringList hm = kv[1].split(QLatin1Char(':'));
-        const auto names = kAmountBoxes.value(kv[0]);
-        Q_ASSERT(!names.first.isEmpty());
-        boxes.insert(names.first, hm[0]);
-        boxes.insert(names.second, hm.value(1));
+        Q_ASSERT(kAmounts.contains(kv[0]));
+        out.append({kAmounts.value(kv[0]), AmountText{hm[0], hm.value(1)}});
     }
-    return boxes;
+    return out;
+}
+
+DayAmounts amountsFrom(const QString &spec)
+{
+    DayAmounts amounts;
+    for (const auto &[a, t] : amountsIn(spec))
+        amounts[size_t(a)] = t;
+    return amounts;
 }
 
 // "5:30@11 1:45@12 0:40@90" -> rows; title 90 and up carry the commute flag.
@@ -144,22 +149,25 @@ private slots:
         QFETCH(int, result);
         QFETCH(QString, expected);
 
-        DayBoxes boxes = boxesFrom(amounts);
+        DayAmounts boxes = amountsFrom(amounts);
         DayLeaveFlags flags;
         flags.dailyLeave = leave.contains(QLatin1Char('d'));
         flags.unpaidLeave = leave.contains(QLatin1Char('u'));
         flags.sickLeave = leave.contains(QLatin1Char('s'));
         const DayComputation out = DayComputation::run(boxes, rowsFrom(rows), flags, commuteByNumber);
         QVERIFY2(out.result == result, qPrintable(out.reason));
-        const DayBoxes want = boxesFrom(expected);
-        for (auto it = want.cbegin(); it != want.cend(); ++it)
-            QVERIFY2(boxes.value(it.key()) == it.value(),
-                     qPrintable(QStringLiteral("%1: got %2, want %3").arg(it.key(), boxes.value(it.key()), it.value())));
+        for (const auto &[a, want] : amountsIn(expected))
+            for (bool minutes : {false, true}) {
+                const QString got = minutes ? boxes[size_t(a)].minutes : boxes[size_t(a)].hours;
+                const QString w = minutes ? want.minutes : want.hours;
+                QVERIFY2(got == w, qPrintable(QStringLiteral("%1: got %2, want %3")
+                                                  .arg(DayFields::ofAmount(a, minutes).boxName(), got, w)));
+            }
     }
 
     void failingLookupFails()
     {
-        DayBoxes boxes = boxesFrom(QStringLiteral("standard=8:0"));
+        DayAmounts boxes = amountsFrom(QStringLiteral("standard=8:0"));
         const auto out = DayComputation::run(boxes, rowsFrom(QStringLiteral("1:0@11")), {},
                                              [](const QString &) -> bool { throw DbError(QStringLiteral("gone")); });
         QCOMPARE(out.result, DayComputation::Failed);
@@ -176,12 +184,12 @@ private slots:
         QVERIFY(!TimesheetStore::isCommuteTitle(QStringLiteral("2")));
         QVERIFY(!TimesheetStore::isCommuteTitle(QStringLiteral("3")));
 
-        DayBoxes boxes = boxesFrom(QStringLiteral("standard=8:0 start=8:0"));
+        DayAmounts boxes = amountsFrom(QStringLiteral("standard=8:0 start=8:0"));
         const auto out = DayComputation::run(boxes, rowsFrom(QStringLiteral("1:0@1 2:0@2")), {},
                                              TimesheetStore::isCommuteTitle);
         QCOMPARE(out.result, DayComputation::Ok);
-        QCOMPARE(boxes.value(QStringLiteral("eAyabZahabHour")), QStringLiteral("1"));
-        QCOMPARE(boxes.value(QStringLiteral("eGabelTakhsisHour")), QStringLiteral("2"));
+        QCOMPARE(boxes[size_t(DayAmount::CommuteTime)].hours, QStringLiteral("1"));
+        QCOMPARE(boxes[size_t(DayAmount::Allocatable)].hours, QStringLiteral("2"));
     }
 };
 
