@@ -4,8 +4,7 @@
 #include "preview.h"
 #include "report/engine.h"
 #include "report/engineexpr.h"
-#include "report/reportchart.h"
-#include "report/reporttext.h"
+#include "report/reportpainter.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -256,80 +255,37 @@ public:
         const QRectF r = rect();
         const bool selected = m_designer->selectedItems().contains(DesignerSelection{m_band, m_index});
         const bool lead = m_designer->selection() == DesignerSelection{m_band, m_index};
-        if (item.fill.isValid())
-            painter->fillRect(r, item.fill);
-        switch (item.kind) {
-        case ItemKind::Line: {
-            painter->setPen(QPen(Qt::black, qMax(1.0, item.lineWidth * TfrmReportDesigner::kScale)));
-            // Lines run from the start edge; on a right-to-left report that is the right.
-            const double y1 = r.top(), y2 = r.top() + item.geometry.height() * TfrmReportDesigner::kScale;
-            painter->drawLine(t.rightToLeft ? QLineF(r.right(), y1, r.left(), y2) : QLineF(r.left(), y1, r.right(), y2));
-            break;
-        }
-        case ItemKind::Rect:
-            painter->setPen(QPen(Qt::black, qMax(1.0, item.lineWidth * TfrmReportDesigner::kScale)));
-            painter->drawRect(r);
-            break;
-        case ItemKind::Image: {
-            const QImage image = QImage::fromData(item.image);
-            if (!image.isNull())
-                painter->drawImage(r, image);
-            break;
-        }
-        case ItemKind::Chart: {
-            // The month the designer was opened on, as the print draws it.
-            const double k = TfrmReportDesigner::kScale;
-            const ReportData &data = m_designer->reportData();
-            QList<int> days;
-            for (int d = 0; d < data.days.size(); ++d)
-                days << d;
-            const bool persian = item.digits == ItemDigits::Persian || (item.digits == ItemDigits::Inherit && t.persianDigits);
-            const ChartLayout chart = ReportChart::layout(data, days, QRectF(0, 0, r.width() / k, r.height() / k),
-                                                          t.rightToLeft, persian);
-            QFont font = chartFont(t, item);
-            font.setPixelSize(qMax(1, int(std::lround(font.pointSizeF() * 0.3528 * k))));
-            painter->save();
-            painter->translate(r.topLeft());
-            ReportChart::paint(*painter, chart, k, k, font);
-            painter->restore();
-            break;
-        }
-        case ItemKind::Text: {
-            if (item.borders) {
-                painter->setPen(QPen(Qt::black, 1));
-                const bool rtl = t.rightToLeft;
-                if (item.borders & ItemBorder::Top) painter->drawLine(r.topLeft(), r.topRight());
-                if (item.borders & ItemBorder::Bottom) painter->drawLine(r.bottomLeft(), r.bottomRight());
-                if (item.borders & (rtl ? ItemBorder::Start : ItemBorder::End)) painter->drawLine(r.topRight(), r.bottomRight());
-                if (item.borders & (rtl ? ItemBorder::End : ItemBorder::Start)) painter->drawLine(r.topLeft(), r.bottomLeft());
-            }
-            QFont font = reportFont(t, item);
-            // Points to canvas pixels: 1 pt = 0.3528 mm.
-            font.setPixelSize(qMax(1, int(std::lround(font.pointSizeF() * 0.3528 * TfrmReportDesigner::kScale))));
-            painter->setFont(font);
-            painter->setPen(item.text.contains(QLatin1Char('{')) ? QColor(0, 70, 160) : QColor(Qt::black));
-            Qt::Alignment align = Qt::AlignVCenter | Qt::AlignAbsolute;
-            if (item.align == ItemAlign::Centre) align |= Qt::AlignHCenter;
-            else if ((item.align == ItemAlign::Start) == t.rightToLeft) align |= Qt::AlignRight;
-            else align |= Qt::AlignLeft;
-            QTextOption option(align);
-            option.setTextDirection(t.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-            option.setWrapMode(item.wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
-            painter->save();
-            painter->setClipRect(r);
-            QString shown = canvasText(item.text);
+        // Drawn as the paper draws it, at the canvas's scale, from the item's
+        // corner (the box follows the mouse while it is resized).
+        const double k = TfrmReportDesigner::kScale;
+        const ReportData &data = m_designer->reportData();
+        RenderedItem shown;
+        shown.item = &item;
+        shown.rect = QRectF(0, 0, r.width() / k, r.height() / k);
+        // Lines run from the start edge; on a right-to-left report that is the right.
+        const double lineHeight = item.geometry.height() > 0 ? r.height() / k : 0;
+        shown.line = t.rightToLeft ? QLineF(shown.rect.width(), 0, 0, lineHeight) : QLineF(0, 0, shown.rect.width(), lineHeight);
+        // A chart shows the month the designer was opened on.
+        for (int d = 0; d < data.days.size(); ++d)
+            shown.days << d;
+        ReportPainter::Options options;
+        // Points to canvas pixels: 1 pt = 0.3528 mm.
+        options.pixelsPerPoint = 0.3528 * k;
+        options.clipText = true;
+        if (item.kind == ItemKind::Text) {
+            shown.text = canvasText(item.text);
             // Literal digits as the print shows them.
             if (item.digits == ItemDigits::Persian || (item.digits == ItemDigits::Inherit && t.persianDigits))
-                shown = ReportExpr::toPersianDigits(shown);
-            // A field too long for its box shows the start of its name.
-            if (!item.wrap && item.text.startsWith(QLatin1Char('{')) &&
-                QFontMetricsF(font).horizontalAdvance(shown) > r.width() - 4)
-                shown = QFontMetricsF(font).elidedText(shown, Qt::ElideRight, r.width() - 4);
-            ReportText::draw(*painter, r.adjusted(2, 0, -2, 0), shown, font, option);
-            painter->restore();
-            break;
+                shown.text = ReportExpr::toPersianDigits(shown.text);
+            // A field shows as its caption, in blue; one too long for its box shows the start of its name.
+            const bool field = item.text.contains(QLatin1Char('{'));
+            options.ink = field ? QColor(0, 70, 160) : QColor(Qt::black);
+            options.elide = item.text.startsWith(QLatin1Char('{'));
         }
-        }
+        painter->save();
+        painter->translate(r.topLeft());
+        ReportPainter::paintItem(*painter, t, data, shown, k, k, nullptr, options);
+        painter->restore();
         painter->setPen(QPen(selected ? QColor(220, 0, 0) : QColor(150, 150, 150), selected ? 2 : 1, Qt::DotLine));
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(r);
