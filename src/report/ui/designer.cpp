@@ -5,6 +5,7 @@
 #include "report/engine.h"
 #include "report/engineexpr.h"
 #include "report/reportpainter.h"
+#include "report/templateedit.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -132,32 +133,6 @@ const char *const kFormats[] = {"", "number", "duration", "date"};
 const std::pair<const char *, QSizeF> kPapers[] = {{"A4", {210, 297}}, {"A5", {148, 210}}, {"A3", {297, 420}},
                                                    {"Letter", {215.9, 279.4}}, {"Legal", {215.9, 355.6}}};
 }
-
-// One undoable step: the whole template before and after. Templates are small,
-// and a snapshot cannot get out of step with the canvas.
-class TemplateSnapshotCommand : public QUndoCommand {
-public:
-    TemplateSnapshotCommand(TfrmReportDesigner *designer, ReportTemplate before, ReportTemplate after,
-                            const QString &text, int mergeId)
-        : QUndoCommand(text), m_designer(designer), m_before(std::move(before)), m_after(std::move(after)), m_id(mergeId)
-    {
-    }
-    void redo() override { m_designer->applyTemplate(m_after); }
-    void undo() override { m_designer->applyTemplate(m_before); }
-    int id() const override { return m_id; }
-    bool mergeWith(const QUndoCommand *other) override
-    {
-        // Arrow-key steps on the same item become one step.
-        m_after = static_cast<const TemplateSnapshotCommand *>(other)->m_after;
-        return true;
-    }
-
-private:
-    TfrmReportDesigner *m_designer;
-    ReportTemplate m_before;
-    ReportTemplate m_after;
-    int m_id;
-};
 
 // A band's caption strip: clicking it selects the band.
 class BandCaptionItem : public QGraphicsRectItem {
@@ -374,10 +349,9 @@ protected:
         const bool rtl = m_designer->editedTemplate().rightToLeft;
         const double xMm = rtl ? (band.right() - pos().x()) / k - wMm : (pos().x() - band.left()) / k;
         const double yMm = (pos().y() - band.top()) / k;
-        m_designer->setItemGeometry(m_band, m_index,
-                                    QRectF(TfrmReportDesigner::snap(xMm), TfrmReportDesigner::snap(yMm),
-                                           TfrmReportDesigner::snap(wMm), TfrmReportDesigner::snap(hMm)),
-                                    QStringLiteral("تغییر اندازه"));
+        m_designer->resizeItem(m_band, m_index,
+                               QRectF(TfrmReportDesigner::snap(xMm), TfrmReportDesigner::snap(yMm),
+                                      TfrmReportDesigner::snap(wMm), TfrmReportDesigner::snap(hMm)));
     }
 
 private:
@@ -522,7 +496,7 @@ void DesignerCanvas::keyPressEvent(QKeyEvent *event)
 
 TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName, const ReportTemplate &report,
                                        const ReportData &data)
-    : QDialog(parent), m_fileName(fileName), m_template(report), m_data(data)
+    : QDialog(parent), m_fileName(fileName), m_data(data)
 {
     setObjectName(QStringLiteral("ppDesigner1"));
     setWindowTitle(windowTitleFor(fileName));
@@ -532,20 +506,10 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     resize(fittingSize());
 
     // Every band kind has its strip; absent ones are empty and 0 mm high.
-    QList<ReportBand> bands;
-    for (int k = 0; k < kBandKindCount; ++k) {
-        if (const ReportBand *b = report.band(BandKind(k))) {
-            bands << *b;
-        } else {
-            ReportBand empty;
-            empty.kind = BandKind(k);
-            empty.height = 0;
-            bands << empty;
-        }
-    }
-    m_template.bands = bands;
-
-    m_undo = new QUndoStack(this);
+    m_document = new TemplateDocument(report, this);
+    m_template = m_document->current();
+    m_undo = m_document->undoStack();
+    connect(m_document, &TemplateDocument::changed, this, [this] { applyTemplate(m_document->current()); });
     m_scene = new QGraphicsScene(this);
     m_canvas = new DesignerCanvas(this, m_scene);
     m_fields = new DesignerFieldTree(this);
@@ -806,22 +770,11 @@ TfrmReportDesigner::~TfrmReportDesigner()
     delete m_scene;
 }
 
-double TfrmReportDesigner::snap(double mm) { return std::round(mm); }
+double TfrmReportDesigner::snap(double mm) { return TemplateEdit::snap(mm); }
 
-int TfrmReportDesigner::bandIndex(BandKind kind) const
-{
-    for (int i = 0; i < m_template.bands.size(); ++i)
-        if (m_template.bands.at(i).kind == kind)
-            return i;
-    return -1;
-}
+int TfrmReportDesigner::bandIndex(BandKind kind) const { return TemplateEdit::bandIndex(m_template, kind); }
 
-ReportTemplate TfrmReportDesigner::savedForm() const
-{
-    ReportTemplate t = m_template;
-    t.bands.removeIf([](const ReportBand &b) { return b.items.isEmpty() && b.height <= 0; });
-    return t;
-}
+ReportTemplate TfrmReportDesigner::savedForm() const { return TemplateEdit::savedForm(m_template); }
 
 bool TfrmReportDesigner::isModified() const { return !m_undo->isClean(); }
 
@@ -1049,13 +1002,6 @@ void TfrmReportDesigner::applyTemplate(const ReportTemplate &t)
     schedulePreview();
 }
 
-void TfrmReportDesigner::pushChange(const ReportTemplate &after, const QString &text, int mergeId)
-{
-    if (after == m_template)
-        return;
-    m_undo->push(new TemplateSnapshotCommand(this, m_template, after, text, mergeId));
-}
-
 void TfrmReportDesigner::select(const DesignerSelection &selection)
 {
     const QList<DesignerSelection> only = selection.isItem() ? QList<DesignerSelection>{selection} : QList<DesignerSelection>{};
@@ -1069,73 +1015,14 @@ void TfrmReportDesigner::select(const DesignerSelection &selection)
     m_canvas->setFocus();
 }
 
-namespace {
-QString uniqueName(const ReportTemplate &t, const QString &stem)
-{
-    QSet<QString> names;
-    for (const ReportBand &each : t.bands)
-        for (const ReportItem &it : each.items)
-            names.insert(it.name);
-    int n = 1;
-    while (names.contains(stem + QString::number(n)))
-        ++n;
-    return stem + QString::number(n);
-}
-}
-
 void TfrmReportDesigner::addField(int band, const QString &expression, const QPointF &positionMm)
 {
-    ReportTemplate t = m_template;
-    ReportBand &b = t.bands[band];
-    if (b.height < 5)
-        b.height = 6; // an empty band grows to take the field
-    ReportItem item;
-    item.kind = ItemKind::Text;
-    item.name = uniqueName(t, QStringLiteral("Field"));
-    item.text = expression;
-    const double w = 25, h = qMin(5.0, b.height);
-    const double x = qBound(0.0, snap(positionMm.x()), qMax(0.0, t.contentWidth() - w));
-    const double y = qBound(0.0, snap(positionMm.y()), qMax(0.0, b.height - h));
-    item.geometry = QRectF(x, y, w, h);
-    item.align = ItemAlign::Centre;
-    b.items << item;
-    pushChange(t, QStringLiteral("افزودن %1").arg(expression));
-    select({band, int(b.items.size()) - 1});
+    select(m_document->addField(band, expression, positionMm));
 }
 
 void TfrmReportDesigner::addItem(ItemKind kind)
 {
-    const int band = m_selection.band >= 0 ? m_selection.band : bandIndex(BandKind::Day);
-    ReportTemplate t = m_template;
-    ReportBand &b = t.bands[band];
-    if (b.height < 5)
-        b.height = 6;
-    ReportItem item;
-    item.kind = kind;
-    switch (kind) {
-    case ItemKind::Text:
-        item.name = uniqueName(t, QStringLiteral("Text"));
-        item.text = QStringLiteral("متن");
-        item.geometry = QRectF(0, 0, 30, 5);
-        break;
-    case ItemKind::Line:
-        item.name = uniqueName(t, QStringLiteral("Line"));
-        item.geometry = QRectF(0, 0, 50, 0);
-        break;
-    case ItemKind::Chart:
-        item.name = uniqueName(t, QStringLiteral("Chart"));
-        item.geometry = QRectF(0, 0, qMin(90.0, t.contentWidth()), 30);
-        if (b.height < 30)
-            b.height = 30;
-        break;
-    default:
-        item.name = uniqueName(t, QStringLiteral("Box"));
-        item.geometry = QRectF(0, 0, 30, 5);
-        break;
-    }
-    b.items << item;
-    pushChange(t, QStringLiteral("افزودن %1").arg(item.name));
-    select({band, int(b.items.size()) - 1});
+    select(m_document->addItem(m_selection.band >= 0 ? m_selection.band : bandIndex(BandKind::Day), kind));
 }
 
 bool TfrmReportDesigner::addImage()
@@ -1154,70 +1041,37 @@ bool TfrmReportDesigner::addImage()
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    const int band = m_selection.band >= 0 ? m_selection.band : bandIndex(BandKind::Title);
-    ReportTemplate t = m_template;
-    ReportBand &b = t.bands[band];
-    ReportItem item;
-    item.kind = ItemKind::Image;
-    item.name = uniqueName(t, QStringLiteral("Image"));
-    item.image = png;
-    // 20 mm high, as wide as its proportions ask.
-    const double h = qMax(5.0, qMin(20.0, b.height));
-    item.geometry = QRectF(0, 0, snap(qMax(1.0, h * image.width() / qMax(1, image.height()))), h);
-    if (b.height < h)
-        b.height = h;
-    b.items << item;
-    pushChange(t, QStringLiteral("افزودن تصویر"));
-    select({band, int(b.items.size()) - 1});
+    select(m_document->addImage(m_selection.band >= 0 ? m_selection.band : bandIndex(BandKind::Title), png, image.size()));
     return true;
 }
 
 void TfrmReportDesigner::setItemGeometry(int band, int item, const QRectF &geometryMm, const QString &text)
 {
-    if (band < 0 || band >= m_template.bands.size() || item < 0 || item >= m_template.bands.at(band).items.size())
+    if (!TemplateEdit::contains(m_template, {band, item}))
         return;
-    ReportTemplate t = m_template;
-    t.bands[band].items[item].geometry = geometryMm;
-    pushChange(t, text.isEmpty() ? QStringLiteral("جابه‌جایی") : text);
+    m_document->setGeometry({band, item}, geometryMm, text);
     syncScene(); // a move that changed nothing puts the item back on its place
+}
+
+void TfrmReportDesigner::resizeItem(int band, int item, const QRectF &geometryMm)
+{
+    m_document->resize({band, item}, geometryMm);
+    syncScene(); // a resize that changed nothing puts the item back as it was
 }
 
 void TfrmReportDesigner::setItem(int band, int item, const ReportItem &value, const QString &text)
 {
-    ReportTemplate t = m_template;
-    t.bands[band].items[item] = value;
-    pushChange(t, text);
-}
-
-namespace {
-// Items in an order that keeps later indices valid while removing.
-QList<DesignerSelection> lastFirst(QList<DesignerSelection> items)
-{
-    std::sort(items.begin(), items.end(), [](const DesignerSelection &a, const DesignerSelection &b) {
-        return a.band != b.band ? a.band > b.band : a.item > b.item;
-    });
-    return items;
-}
-
-QString nameStem(const QString &name)
-{
-    QString stem = name;
-    while (!stem.isEmpty() && stem.back().isDigit())
-        stem.chop(1);
-    return stem.isEmpty() ? QStringLiteral("Item") : stem;
-}
+    m_document->setItem({band, item}, value, text);
 }
 
 void TfrmReportDesigner::removeSelected()
 {
     if (m_selected.isEmpty())
         return;
-    ReportTemplate t = m_template;
-    for (const DesignerSelection &each : lastFirst(m_selected))
-        t.bands[each.band].items.removeAt(each.item);
+    const QList<DesignerSelection> gone = m_selected;
     m_selection = {};
     m_selected.clear();
-    pushChange(t, QStringLiteral("حذف"));
+    m_document->remove(gone);
 }
 
 void TfrmReportDesigner::copySelected()
@@ -1225,14 +1079,7 @@ void TfrmReportDesigner::copySelected()
     if (m_selected.isEmpty())
         return;
     // The clipboard holds a small template of the copied items, each in its kind of band.
-    ReportTemplate clip = m_template;
-    for (ReportBand &b : clip.bands)
-        b.items.clear();
-    QList<DesignerSelection> ordered = lastFirst(m_selected);
-    std::reverse(ordered.begin(), ordered.end());
-    for (const DesignerSelection &each : ordered)
-        clip.bands[each.band].items << m_template.bands.at(each.band).items.at(each.item);
-    clip.bands.removeIf([](const ReportBand &b) { return b.items.isEmpty(); });
+    const ReportTemplate clip = TemplateEdit::copy(m_template, m_selected);
     auto *mime = new QMimeData;
     mime->setData(DesignerCanvas::itemsMimeType(), TemplateIO::write(clip));
     QGuiApplication::clipboard()->setMimeData(mime);
@@ -1257,36 +1104,10 @@ bool TfrmReportDesigner::paste()
     } catch (const TemplateError &) {
         return false;
     }
-    ReportTemplate t = m_template;
-    QList<DesignerSelection> pasted;
-    for (const ReportBand &from : std::as_const(clip.bands)) {
-        // Items of one band go to the band that is selected; otherwise each to its own kind.
-        int target = clip.bands.size() == 1 && m_selection.band >= 0 ? m_selection.band : bandIndex(from.kind);
-        if (target < 0)
-            continue;
-        ReportBand &b = t.bands[target];
-        // A copy over its original is shifted so both can be seen and grabbed.
-        double shift = 0;
-        auto covered = [&](double d) {
-            for (const ReportItem &it : from.items)
-                for (const ReportItem &there : std::as_const(b.items))
-                    if (there.geometry == it.geometry.translated(d, d))
-                        return true;
-            return false;
-        };
-        while (covered(shift) && shift < 40)
-            shift += 2;
-        for (ReportItem it : from.items) {
-            it.name = uniqueName(t, nameStem(it.name));
-            it.geometry.translate(shift, shift);
-            b.height = qMax(b.height, it.geometry.bottom());
-            b.items << it;
-            pasted << DesignerSelection{target, int(b.items.size()) - 1};
-        }
-    }
+    // Items of one band go to the band that is selected; otherwise each to its own kind.
+    const QList<DesignerSelection> pasted = m_document->paste(clip, m_selection.band);
     if (pasted.isEmpty())
         return false;
-    pushChange(t, QStringLiteral("چسباندن"));
     setSelectedItems(pasted);
     return true;
 }
@@ -1295,13 +1116,7 @@ void TfrmReportDesigner::commitCanvasMoves()
 {
     const double k = kScale;
     const double width = m_template.contentWidth() * k;
-    ReportTemplate t = m_template;
-    struct Move {
-        DesignerSelection from;
-        int to;
-        QRectF geometry;
-    };
-    QList<Move> moves;
+    QList<TemplateEdit::Move> moves;
     for (int b = 0; b < m_items.size(); ++b)
         for (int i = 0; i < m_items.at(b).size(); ++i) {
             const DesignerItem *item = m_items.at(b).at(i);
@@ -1318,73 +1133,25 @@ void TfrmReportDesigner::commitCanvasMoves()
             double y = (item->pos().y() - m_bandTops.at(to)) / k;
             if (to != b)
                 y = qMax(0.0, y); // dropped on a band's strip: its top
-            moves << Move{{b, i}, to, QRectF(snap(x), snap(y), g.width(), g.height())};
+            moves << TemplateEdit::Move{{b, i}, to, QRectF(snap(x), snap(y), g.width(), g.height())};
         }
     if (moves.isEmpty())
         return;
-    // Geometry first, then the band changes, removing from the last index back.
-    QList<DesignerSelection> crossing;
-    for (const Move &m : std::as_const(moves)) {
-        t.bands[m.from.band].items[m.from.item].geometry = m.geometry;
-        if (m.to != m.from.band)
-            crossing << m.from;
-    }
-    QList<DesignerSelection> selected = m_selected;
-    QList<std::pair<int, ReportItem>> arriving;
-    for (const DesignerSelection &from : lastFirst(crossing)) {
-        int to = -1;
-        for (const Move &m : std::as_const(moves))
-            if (m.from == from)
-                to = m.to;
-        arriving.prepend({to, t.bands[from.band].items.takeAt(from.item)});
-        selected.removeAll(from);
-        // Indices after the removed item in its band move up by one.
-        for (DesignerSelection &each : selected)
-            if (each.band == from.band && each.item > from.item)
-                --each.item;
-    }
-    for (const auto &[to, item] : std::as_const(arriving)) {
-        ReportBand &band = t.bands[to];
-        band.height = qMax(band.height, item.geometry.bottom()); // the band grows to hold what lands in it
-        band.items << item;
-        selected << DesignerSelection{to, int(band.items.size()) - 1};
-    }
+    bool crossing = false;
+    for (const TemplateEdit::Move &m : std::as_const(moves))
+        crossing = crossing || m.to != m.from.band;
     const DesignerSelection lead = m_selection;
-    pushChange(t, crossing.isEmpty() ? QStringLiteral("جابه‌جایی") : QStringLiteral("جابه‌جایی به نوار دیگر"));
-    if (crossing.isEmpty())
+    const QList<DesignerSelection> selected = m_document->move(moves, m_selected);
+    if (!crossing)
         setSelectedItems(selected, lead);
     else
         setSelectedItems(selected, selected.last());
     syncScene(); // a move that changed nothing puts the items back on their places
 }
 
-void TfrmReportDesigner::setBandHeight(int band, double heightMm)
-{
-    ReportTemplate t = m_template;
-    t.bands[band].height = qMax(0.0, heightMm);
-    pushChange(t, QStringLiteral("بلندی نوار"));
-}
+void TfrmReportDesigner::setBandHeight(int band, double heightMm) { m_document->setBandHeight(band, heightMm); }
 
-void TfrmReportDesigner::nudge(double dxMm, double dyMm, bool resize)
-{
-    if (m_selected.isEmpty())
-        return;
-    ReportTemplate t = m_template;
-    QString key;
-    for (const DesignerSelection &each : m_selected) {
-        QRectF &g = t.bands[each.band].items[each.item].geometry;
-        if (resize) {
-            g.setWidth(qMax(1.0, snap(g.width() + dxMm)));
-            g.setHeight(qMax(1.0, snap(g.height() + dyMm)));
-        } else {
-            g.moveTo(snap(g.x() + dxMm), snap(g.y() + dyMm));
-        }
-        key += QStringLiteral("%1.%2;").arg(each.band).arg(each.item);
-    }
-    // Steps on one selection merge into one undo step.
-    pushChange(t, resize ? QStringLiteral("تغییر اندازه") : QStringLiteral("جابه‌جایی"),
-               1000 + int(qHash(key) & 0xffffff) * 2 + (resize ? 1 : 0));
-}
+void TfrmReportDesigner::nudge(double dxMm, double dyMm, bool resize) { m_document->nudge(m_selected, dxMm, dyMm, resize); }
 
 void TfrmReportDesigner::showEvent(QShowEvent *event)
 {
@@ -1453,7 +1220,7 @@ void TfrmReportDesigner::applyPage()
         return;
     }
     // The page's width changes the canvas: rebuilt by the step itself.
-    pushChange(t, QStringLiteral("صفحه"));
+    m_document->change(t, QStringLiteral("صفحه"));
 }
 
 void TfrmReportDesigner::loadProperties()

@@ -8,6 +8,7 @@
 
 #include "report/enginedata.h"
 #include "report/template.h"
+#include "report/templateedit.h"
 
 #include <QDialog>
 #include <QGraphicsView>
@@ -30,12 +31,7 @@ class DesignerCanvas;
 class DesignerItem;
 
 // What the designer selects: a band (item -1) or one item of a band.
-struct DesignerSelection {
-    int band = -1;
-    int item = -1;
-    bool isItem() const { return band >= 0 && item >= 0; }
-    bool operator==(const DesignerSelection &) const = default;
-};
+using DesignerSelection = TemplatePlace;
 
 class TfrmReportDesigner : public QDialog {
     Q_OBJECT
@@ -79,6 +75,8 @@ public:
     // cancelled or the file is not an image.
     bool addImage();
     void setItemGeometry(int band, int item, const QRectF &geometryMm, const QString &text = QString());
+    // A new size from the grip: at least 1 mm each way.
+    void resizeItem(int band, int item, const QRectF &geometryMm);
     void setItem(int band, int item, const ReportItem &value, const QString &text);
     void removeSelected();
     void setBandHeight(int band, double heightMm);
@@ -123,9 +121,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    friend class TemplateSnapshotCommand;
     void applyTemplate(const ReportTemplate &t);
-    void pushChange(const ReportTemplate &after, const QString &text, int mergeId = -1);
     void rebuildScene();
     void syncScene();
     void loadProperties();
@@ -139,8 +135,10 @@ private:
     bool writeTo(const QString &fileName);
 
     QString m_fileName;
+    // The template as the canvas last showed it; the document holds the edits.
     ReportTemplate m_template;
     const ReportData &m_data;
+    TemplateDocument *m_document;
     QUndoStack *m_undo;
     DesignerCanvas *m_canvas;
     QGraphicsScene *m_scene;
