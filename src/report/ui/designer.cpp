@@ -1,4 +1,6 @@
 #include "designer.h"
+#include "designercanvas.h"
+#include "designerfields.h"
 
 #include "common/ui/messages.h"
 #include "preview.h"
@@ -40,456 +42,11 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <cmath>
-
 namespace {
-constexpr double kCaption = 5.0; // mm of the strip that names a band
-
-// What an item's text shows on the canvas: a field under its Persian caption
-// as [caption], a longer expression as the caption of its first field and an
-// ellipsis, count(source) as the count of the source's caption. The template
-// keeps the identifiers; the whole text is the item's tooltip.
-QString fieldCaption(const QString &source, const QString &field)
-{
-    const ReportSources::Info *info = ReportSources::find(source);
-    return info ? info->fieldCaption(field) : field;
-}
-
-QString expressionCaption(const QString &expression)
-{
-    static const QRegularExpression plain(QStringLiteral("^\\s*([A-Za-z0-9_]+)\\.([A-Za-z0-9_]+)\\s*$"));
-    static const QRegularExpression field(QStringLiteral("([A-Za-z0-9_]+)\\.([A-Za-z0-9_]+)"));
-    static const QRegularExpression count(QStringLiteral("^\\s*count\\s*\\(\\s*([A-Za-z0-9_]+)\\s*\\)\\s*$"));
-    const QString trimmed = expression.trimmed();
-    if (trimmed == QLatin1String("page"))
-        return QStringLiteral("شمارهٔ صفحه");
-    if (trimmed == QLatin1String("pages"))
-        return QStringLiteral("تعداد صفحات");
-    if (const QRegularExpressionMatch m = plain.match(expression); m.hasMatch())
-        return fieldCaption(m.captured(1), m.captured(2));
-    if (const QRegularExpressionMatch m = count.match(expression); m.hasMatch()) {
-        const ReportSources::Info *info = ReportSources::find(m.captured(1));
-        return QStringLiteral("تعداد ") + (info ? info->caption : m.captured(1));
-    }
-    if (const QRegularExpressionMatch m = field.match(expression); m.hasMatch())
-        return fieldCaption(m.captured(1), m.captured(2)) + QChar(0x2026);
-    return trimmed;
-}
-
-QString canvasText(const QString &text)
-{
-    static const QRegularExpression expression(QStringLiteral("\\{([^{}]*)\\}"));
-    QString shown;
-    qsizetype at = 0;
-    for (auto it = expression.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        shown += text.mid(at, m.capturedStart() - at);
-        at = m.capturedEnd();
-        shown += QLatin1Char('[') + expressionCaption(m.captured(1)) + QLatin1Char(']');
-    }
-    return shown + text.mid(at);
-}
-
-QString bandCaption(BandKind kind)
-{
-    switch (kind) {
-    case BandKind::Title: return QStringLiteral("عنوان گزارش");
-    case BandKind::PageHeader: return QStringLiteral("سر صفحه");
-    case BandKind::ColumnHeader: return QStringLiteral("سر ستون‌ها");
-    case BandKind::Day: return QStringLiteral("روز");
-    case BandKind::Allocation: return QStringLiteral("تخصیص‌های روز");
-    case BandKind::DayFooter: return QStringLiteral("پایان روز");
-    case BandKind::ProjectHeader: return QStringLiteral("سر فهرست پروژه‌ها");
-    case BandKind::Project: return QStringLiteral("پروژه‌های ماه");
-    case BandKind::ProjectHours: return QStringLiteral("ساعات پروژه‌ها");
-    case BandKind::Summary: return QStringLiteral("جمع‌بندی");
-    case BandKind::PageFooter: return QStringLiteral("پا صفحه");
-    }
-    return QString();
-}
-
-// The band's name in the file, and the source its rows come from.
-QString bandTooltip(BandKind kind)
-{
-    QString source;
-    switch (kind) {
-    case BandKind::Day: source = ReportSources::master(); break;
-    case BandKind::Allocation: source = ReportSources::allocations(); break;
-    case BandKind::Project: source = ReportSources::projects(); break;
-    case BandKind::ProjectHours: source = ReportSources::projectHours(); break;
-    default: break;
-    }
-    const ReportSources::Info *info = ReportSources::find(source);
-    return info ? QStringLiteral("%1 (%2, %3)").arg(bandKindName(kind), info->name, info->displayName) : bandKindName(kind);
-}
-
-// Persian digits and the Persian decimal separator.
-QString persianNumber(double value)
-{
-    return ReportExpr::toPersianDigits(ReportExpr::formatNumber(value)).replace(QLatin1Char('.'), QChar(0x066B));
-}
-
 const char *const kFormats[] = {"", "number", "duration", "date"};
 
 const std::pair<const char *, QSizeF> kPapers[] = {{"A4", {210, 297}}, {"A5", {148, 210}}, {"A3", {297, 420}},
                                                    {"Letter", {215.9, 279.4}}, {"Legal", {215.9, 355.6}}};
-}
-
-// A band's caption strip: clicking it selects the band.
-class BandCaptionItem : public QGraphicsRectItem {
-public:
-    BandCaptionItem(TfrmReportDesigner *designer, int band, const QRectF &rect)
-        : QGraphicsRectItem(rect), m_designer(designer), m_band(band)
-    {
-    }
-
-protected:
-    void mousePressEvent(QGraphicsSceneMouseEvent *event) override
-    {
-        m_designer->select({m_band, -1});
-        event->accept();
-    }
-
-private:
-    TfrmReportDesigner *m_designer;
-    int m_band;
-};
-
-// A band's lower edge: dragged up or down, it sets the band's height on the grid.
-class BandEdgeItem : public QGraphicsRectItem {
-public:
-    BandEdgeItem(TfrmReportDesigner *designer, int band, double width, double y)
-        : QGraphicsRectItem(0, -2, width, 5), m_designer(designer), m_band(band)
-    {
-        setPos(0, y);
-        setPen(Qt::NoPen);
-        setBrush(Qt::NoBrush);
-        setCursor(Qt::SizeVerCursor);
-        setZValue(5);
-        setToolTip(QStringLiteral("برای تغییر بلندی نوار بکشید"));
-    }
-
-protected:
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
-    {
-        if (!m_dragging)
-            return;
-        painter->setPen(QPen(QColor(0, 90, 200), 2, Qt::DashLine));
-        painter->drawLine(QLineF(0, 0, rect().width(), 0));
-    }
-    void mousePressEvent(QGraphicsSceneMouseEvent *event) override
-    {
-        if (event->button() != Qt::LeftButton) {
-            event->ignore();
-            return;
-        }
-        m_designer->select({m_band, -1});
-        m_dragging = true;
-        m_pressY = pos().y();
-        update();
-        event->accept();
-    }
-    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override
-    {
-        const double k = TfrmReportDesigner::kScale;
-        const double top = m_designer->bandSceneRect(m_band).top();
-        const double y = m_pressY + event->scenePos().y() - event->buttonDownScenePos(Qt::LeftButton).y();
-        setPos(0, top + qMax(0.0, std::round((y - top) / k)) * k);
-    }
-    void mouseReleaseEvent(QGraphicsSceneMouseEvent *) override
-    {
-        m_dragging = false;
-        update();
-        const double top = m_designer->bandSceneRect(m_band).top();
-        // May rebuild the canvas, this item with it (kept alive until the next rebuild).
-        m_designer->setBandHeight(m_band, TfrmReportDesigner::snap((pos().y() - top) / TfrmReportDesigner::kScale));
-    }
-
-private:
-    TfrmReportDesigner *m_designer;
-    int m_band;
-    bool m_dragging = false;
-    double m_pressY = 0;
-};
-
-// One template item on the canvas.
-class DesignerItem : public QGraphicsRectItem {
-public:
-    DesignerItem(TfrmReportDesigner *designer, int band, int index)
-        : m_designer(designer), m_band(band), m_index(index)
-    {
-        setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges);
-        setAcceptHoverEvents(true);
-    }
-    int band() const { return m_band; }
-    int index() const { return m_index; }
-
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
-    {
-        const ReportTemplate &t = m_designer->editedTemplate();
-        const ReportItem &item = t.bands.at(m_band).items.at(m_index);
-        const QRectF r = rect();
-        const bool selected = m_designer->selectedItems().contains(DesignerSelection{m_band, m_index});
-        const bool lead = m_designer->selection() == DesignerSelection{m_band, m_index};
-        // Drawn as the paper draws it, at the canvas's scale, from the item's
-        // corner (the box follows the mouse while it is resized).
-        const double k = TfrmReportDesigner::kScale;
-        const ReportData &data = m_designer->reportData();
-        RenderedItem shown;
-        shown.item = &item;
-        shown.rect = QRectF(0, 0, r.width() / k, r.height() / k);
-        // Lines run from the start edge; on a right-to-left report that is the right.
-        const double lineHeight = item.geometry.height() > 0 ? r.height() / k : 0;
-        shown.line = t.rightToLeft ? QLineF(shown.rect.width(), 0, 0, lineHeight) : QLineF(0, 0, shown.rect.width(), lineHeight);
-        // A chart shows the month the designer was opened on.
-        for (int d = 0; d < data.days.size(); ++d)
-            shown.days << d;
-        ReportPainter::Options options;
-        // Points to canvas pixels: 1 pt = 0.3528 mm.
-        options.pixelsPerPoint = 0.3528 * k;
-        options.clipText = true;
-        if (item.kind == ItemKind::Text) {
-            shown.text = canvasText(item.text);
-            // Literal digits as the print shows them.
-            if (item.digits == ItemDigits::Persian || (item.digits == ItemDigits::Inherit && t.persianDigits))
-                shown.text = ReportExpr::toPersianDigits(shown.text);
-            // A field shows as its caption, in blue; one too long for its box shows the start of its name.
-            const bool field = item.text.contains(QLatin1Char('{'));
-            options.ink = field ? QColor(0, 70, 160) : QColor(Qt::black);
-            options.elide = item.text.startsWith(QLatin1Char('{'));
-        }
-        painter->save();
-        painter->translate(r.topLeft());
-        ReportPainter::paintItem(*painter, t, data, shown, k, k, nullptr, options);
-        painter->restore();
-        painter->setPen(QPen(selected ? QColor(220, 0, 0) : QColor(150, 150, 150), selected ? 2 : 1, Qt::DotLine));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(r);
-        if (lead)
-            painter->fillRect(grip(), QColor(220, 0, 0));
-    }
-
-protected:
-    // The resize grip sits at the bottom corner of the end edge.
-    QRectF grip() const
-    {
-        const QRectF r = rect();
-        const bool rtl = m_designer->editedTemplate().rightToLeft;
-        return QRectF(rtl ? r.left() : r.right() - 6, r.bottom() - 6, 6, 6);
-    }
-
-    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override
-    {
-        if (change == ItemPositionChange && !m_resizing) {
-            // The 1 mm grid, measured like the template from the band's corner.
-            const double k = TfrmReportDesigner::kScale;
-            QPointF p = value.toPointF();
-            const double bandTop = m_designer->bandSceneRect(m_band).top();
-            const double width = m_designer->bandSceneRect(m_band).right();
-            const double right = width - (p.x() + rect().width());
-            p.setX(width - rect().width() - std::round(right / k) * k);
-            p.setY(bandTop + std::round((p.y() - bandTop) / k) * k);
-            return p;
-        }
-        return QGraphicsRectItem::itemChange(change, value);
-    }
-
-    void mousePressEvent(QGraphicsSceneMouseEvent *event) override
-    {
-        const DesignerSelection self{m_band, m_index};
-        const bool ctrl = event->modifiers() & Qt::ControlModifier;
-        // Ctrl+click toggles the item on release (the scene does it); a press on
-        // an item of a several-item selection keeps the group for dragging.
-        if (!ctrl) {
-            if (m_designer->selectedItems().contains(self))
-                m_designer->setSelectedItems(m_designer->selectedItems(), self);
-            else
-                m_designer->select(self);
-        }
-        m_pressPos = pos();
-        m_pressRect = rect();
-        m_resizing = !ctrl && m_designer->selection() == self && grip().adjusted(-3, -3, 3, 3).contains(event->pos());
-        m_pressMouse = event->scenePos();
-        if (!m_resizing)
-            QGraphicsRectItem::mousePressEvent(event);
-        else
-            event->accept();
-    }
-
-    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override
-    {
-        if (!m_resizing) {
-            QGraphicsRectItem::mouseMoveEvent(event);
-            return;
-        }
-        const double k = TfrmReportDesigner::kScale;
-        const QPointF d = event->scenePos() - m_pressMouse;
-        const bool rtl = m_designer->editedTemplate().rightToLeft;
-        const double w = qMax(k, std::round((m_pressRect.width() + (rtl ? -d.x() : d.x())) / k) * k);
-        const double h = qMax(k, std::round((m_pressRect.height() + d.y()) / k) * k);
-        prepareGeometryChange();
-        if (rtl)
-            setPos(m_pressPos.x() + m_pressRect.width() - w, m_pressPos.y());
-        setRect(0, 0, w, h);
-    }
-
-    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override
-    {
-        const bool resizing = m_resizing;
-        m_resizing = false;
-        if (!resizing) {
-            QGraphicsRectItem::mouseReleaseEvent(event);
-            m_designer->commitCanvasMoves();
-            return;
-        }
-        if (pos() == m_pressPos && rect() == m_pressRect)
-            return;
-        const double k = TfrmReportDesigner::kScale;
-        const QRectF band = m_designer->bandSceneRect(m_band);
-        const double wMm = rect().width() / k, hMm = rect().height() / k;
-        const bool rtl = m_designer->editedTemplate().rightToLeft;
-        const double xMm = rtl ? (band.right() - pos().x()) / k - wMm : (pos().x() - band.left()) / k;
-        const double yMm = (pos().y() - band.top()) / k;
-        m_designer->resizeItem(m_band, m_index,
-                               QRectF(TfrmReportDesigner::snap(xMm), TfrmReportDesigner::snap(yMm),
-                                      TfrmReportDesigner::snap(wMm), TfrmReportDesigner::snap(hMm)));
-    }
-
-private:
-    TfrmReportDesigner *m_designer;
-    int m_band;
-    int m_index;
-    bool m_resizing = false;
-    QPointF m_pressPos;
-    QRectF m_pressRect;
-    QPointF m_pressMouse;
-};
-
-// ---------------------------------------------------------------- field tree
-
-DesignerFieldTree::DesignerFieldTree(QWidget *parent) : QTreeWidget(parent)
-{
-    setObjectName(QStringLiteral("FieldTree"));
-    setHeaderLabel(QStringLiteral("داده‌ها"));
-    setDragEnabled(true);
-    setDragDropMode(QAbstractItemView::DragOnly);
-    // Persian captions; the names a template uses show as tooltips.
-    for (const ReportSources::Info &source : ReportSources::all()) {
-        auto *top = new QTreeWidgetItem(this, {source.caption});
-        top->setToolTip(0, source.name == source.displayName ? source.name
-                                                             : QStringLiteral("%1 (%2)").arg(source.name, source.displayName));
-        top->setFlags(Qt::ItemIsEnabled);
-        for (const QString &field : source.fields) {
-            auto *leaf = new QTreeWidgetItem(top, {source.fieldCaption(field)});
-            leaf->setData(0, Qt::UserRole, source.name + QLatin1Char('.') + field);
-            leaf->setToolTip(0, source.name + QLatin1Char('.') + field);
-            leaf->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
-        }
-    }
-    auto *page = new QTreeWidgetItem(this, {QStringLiteral("صفحه")});
-    page->setFlags(Qt::ItemIsEnabled);
-    for (const char *name : {"page", "pages"}) {
-        auto *leaf = new QTreeWidgetItem(page, {expressionCaption(QString::fromLatin1(name))});
-        leaf->setData(0, Qt::UserRole, QString::fromLatin1(name));
-        leaf->setToolTip(0, QString::fromLatin1(name));
-        leaf->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
-    }
-}
-
-QMimeData *DesignerFieldTree::mimeData(const QList<QTreeWidgetItem *> &items) const
-{
-    for (QTreeWidgetItem *item : items) {
-        const QString expression = item->data(0, Qt::UserRole).toString();
-        if (expression.isEmpty())
-            continue;
-        auto *mime = new QMimeData;
-        mime->setData(mimeType(), expression.toUtf8());
-        mime->setText(QLatin1Char('{') + expression + QLatin1Char('}'));
-        return mime;
-    }
-    return nullptr;
-}
-
-QTreeWidgetItem *DesignerFieldTree::findExpression(const QString &expression) const
-{
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        for (int j = 0; j < topLevelItem(i)->childCount(); ++j)
-            if (topLevelItem(i)->child(j)->data(0, Qt::UserRole).toString() == expression)
-                return topLevelItem(i)->child(j);
-    return nullptr;
-}
-
-// -------------------------------------------------------------------- canvas
-
-DesignerCanvas::DesignerCanvas(TfrmReportDesigner *designer, QGraphicsScene *scene)
-    : QGraphicsView(scene), m_designer(designer)
-{
-    setObjectName(QStringLiteral("Canvas"));
-    setAcceptDrops(true);
-    // The scene is laid out right to left by the designer itself.
-    setLayoutDirection(Qt::LeftToRight);
-    setAlignment(Qt::AlignRight | Qt::AlignTop);
-    setBackgroundBrush(QColor(225, 225, 225));
-    setFocusPolicy(Qt::StrongFocus);
-    // A drag over empty paper selects the items it touches (with Ctrl, adds them).
-    setDragMode(QGraphicsView::RubberBandDrag);
-}
-
-void DesignerCanvas::resizeEvent(QResizeEvent *event)
-{
-    // A right-to-left page stays anchored at its right edge as the window grows.
-    QScrollBar *h = horizontalScrollBar();
-    const int fromRight = h->maximum() - h->value();
-    QGraphicsView::resizeEvent(event);
-    if (m_designer->editedTemplate().rightToLeft)
-        h->setValue(h->maximum() - fromRight);
-}
-
-void DesignerCanvas::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (event->mimeData()->hasFormat(DesignerFieldTree::mimeType()))
-        event->acceptProposedAction();
-}
-
-void DesignerCanvas::dragMoveEvent(QDragMoveEvent *event)
-{
-    int band;
-    QPointF mm;
-    if (event->mimeData()->hasFormat(DesignerFieldTree::mimeType()) &&
-        m_designer->sceneToBand(mapToScene(event->position().toPoint()), &band, &mm))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void DesignerCanvas::dropEvent(QDropEvent *event)
-{
-    const QByteArray data = event->mimeData()->data(DesignerFieldTree::mimeType());
-    int band;
-    QPointF mm;
-    if (data.isEmpty() || !m_designer->sceneToBand(mapToScene(event->position().toPoint()), &band, &mm)) {
-        event->ignore();
-        return;
-    }
-    m_designer->addField(band, QLatin1Char('{') + QString::fromUtf8(data) + QLatin1Char('}'), mm);
-    event->acceptProposedAction();
-}
-
-void DesignerCanvas::keyPressEvent(QKeyEvent *event)
-{
-    const bool rtl = m_designer->editedTemplate().rightToLeft;
-    const bool resize = event->modifiers() & Qt::ShiftModifier;
-    // Arrows act as they look: on a right-to-left page Left moves away from the
-    // start (right) edge, and with Shift widens the item towards the left.
-    const double left = rtl ? 1 : -1;
-    switch (event->key()) {
-    case Qt::Key_Left: m_designer->nudge(left, 0, resize); break;
-    case Qt::Key_Right: m_designer->nudge(-left, 0, resize); break;
-    case Qt::Key_Up: m_designer->nudge(0, -1, resize); break;
-    case Qt::Key_Down: m_designer->nudge(0, 1, resize); break;
-    case Qt::Key_Delete: m_designer->removeSelected(); break;
-    default: QGraphicsView::keyPressEvent(event); return;
-    }
-    event->accept();
 }
 
 // ------------------------------------------------------------------ designer
@@ -841,7 +398,7 @@ bool TfrmReportDesigner::sceneToBand(const QPointF &scene, int *band, QPointF *m
         return false;
     for (int i = 0; i < m_bandTops.size(); ++i) {
         // The caption strip above a band counts as the band (an empty band has no area to drop on).
-        const double top = m_bandTops.at(i) - kCaption * kScale;
+        const double top = m_bandTops.at(i) - DesignerCanvas::kCaption * kScale;
         const double bottom = m_bandTops.at(i) + m_template.bands.at(i).height * kScale;
         if (scene.y() >= top && scene.y() <= bottom) {
             *band = i;
@@ -871,32 +428,32 @@ void TfrmReportDesigner::rebuildScene()
     for (int b = 0; b < m_template.bands.size(); ++b) {
         const ReportBand &band = m_template.bands.at(b);
         const bool selected = m_selection.band == b && m_selection.item < 0;
-        auto *caption = new BandCaptionItem(this, b, QRectF(0, y, width, kCaption * kScale));
+        auto *caption = DesignerCanvas::newBandCaption(this, b, QRectF(0, y, width, DesignerCanvas::kCaption * kScale));
         caption->setBrush(selected ? QColor(255, 210, 150) : QColor(200, 215, 235));
         caption->setPen(QPen(QColor(150, 160, 180)));
         m_scene->addItem(caption);
         m_captions << caption;
-        caption->setToolTip(bandTooltip(band.kind));
+        caption->setToolTip(DesignerCaptions::bandTooltip(band.kind));
         auto *label = new QGraphicsSimpleTextItem(
-            QStringLiteral("%1  (%2 میلی‌متر)").arg(bandCaption(band.kind), persianNumber(band.height)), caption);
+            QStringLiteral("%1  (%2 میلی‌متر)").arg(DesignerCaptions::bandCaption(band.kind), DesignerCaptions::persianNumber(band.height)), caption);
         QFont f = label->font();
-        f.setPixelSize(int(kCaption * kScale * 0.6));
+        f.setPixelSize(int(DesignerCanvas::kCaption * kScale * 0.6));
         label->setFont(f);
         label->setPos(width - label->boundingRect().width() - 8, y + 2);
-        y += kCaption * kScale;
+        y += DesignerCanvas::kCaption * kScale;
         m_bandTops << y;
         const double h = qMax(0.0, band.height) * kScale;
         auto *area = m_scene->addRect(QRectF(0, y, width, h), QPen(QColor(190, 190, 190), 1, Qt::DashLine), QBrush(Qt::white));
         area->setZValue(-1);
-        QList<DesignerItem *> items;
+        QList<QGraphicsRectItem *> items;
         for (int i = 0; i < band.items.size(); ++i) {
-            auto *item = new DesignerItem(this, b, i);
+            auto *item = DesignerCanvas::newItem(this, b, i);
             m_scene->addItem(item);
             items << item;
         }
         m_items << items;
         y += h;
-        m_scene->addItem(new BandEdgeItem(this, b, width, y));
+        m_scene->addItem(DesignerCanvas::newBandEdge(this, b, width, y));
     }
     // A right-to-left page keeps its right edge where it was in the view.
     QScrollBar *h = m_canvas->horizontalScrollBar();
@@ -912,7 +469,7 @@ void TfrmReportDesigner::syncScene()
 {
     for (int b = 0; b < m_items.size(); ++b)
         for (int i = 0; i < m_items.at(b).size(); ++i) {
-            DesignerItem *item = m_items.at(b).at(i);
+            QGraphicsRectItem *item = m_items.at(b).at(i);
             const QRectF r = itemSceneRect(b, i);
             item->setFlag(QGraphicsItem::ItemSendsGeometryChanges, false);
             item->setPos(r.topLeft());
@@ -1119,14 +676,14 @@ void TfrmReportDesigner::commitCanvasMoves()
     QList<TemplateEdit::Move> moves;
     for (int b = 0; b < m_items.size(); ++b)
         for (int i = 0; i < m_items.at(b).size(); ++i) {
-            const DesignerItem *item = m_items.at(b).at(i);
+            const QGraphicsRectItem *item = m_items.at(b).at(i);
             if (item->pos() == itemSceneRect(b, i).topLeft())
                 continue;
             // The band under the item's top edge takes it; above the first or
             // below the last band the nearest one does.
             int to = 0;
             for (int j = 0; j < m_bandTops.size(); ++j)
-                if (item->pos().y() >= m_bandTops.at(j) - kCaption * k)
+                if (item->pos().y() >= m_bandTops.at(j) - DesignerCanvas::kCaption * k)
                     to = j;
             const QRectF g = m_template.bands.at(b).items.at(i).geometry;
             const double x = m_template.rightToLeft ? (width - item->pos().x()) / k - g.width() : item->pos().x() / k;
@@ -1333,7 +890,7 @@ void TfrmReportDesigner::updatePreview()
         m_previewError->setText(e.message());
         m_previewError->show();
     }
-    m_pageLabel->setText(QStringLiteral("صفحهٔ %1 از %2").arg(persianNumber(m_previewPage + 1), persianNumber(m_previewPageCount)));
+    m_pageLabel->setText(QStringLiteral("صفحهٔ %1 از %2").arg(DesignerCaptions::persianNumber(m_previewPage + 1), DesignerCaptions::persianNumber(m_previewPageCount)));
     m_pagePrev->setEnabled(m_previewPage > 0);
     m_pageNext->setEnabled(m_previewPage + 1 < m_previewPageCount);
 }

@@ -9,6 +9,8 @@
 #include "report/enginedata.h"
 #include "report/template.h"
 #include "report/templateedit.h"
+#include "designercanvas.h"
+#include "designerfields.h"
 
 #include <QDialog>
 #include <QGraphicsView>
@@ -28,7 +30,6 @@ class QSplitter;
 class QTimer;
 class QUndoStack;
 class DesignerCanvas;
-class DesignerItem;
 
 // What the designer selects: a band (item -1) or one item of a band.
 using DesignerSelection = TemplatePlace;
@@ -160,7 +161,7 @@ private:
     // Canvas items of the last rebuild: kept alive until the next one, since a
     // rebuild may come from inside one of their own mouse handlers.
     std::vector<std::unique_ptr<QGraphicsItem>> m_retired;
-    QList<QList<DesignerItem *>> m_items;
+    QList<QList<QGraphicsRectItem *>> m_items;
     QList<double> m_bandTops; // scene y of each band's area
     QList<QGraphicsRectItem *> m_captions;
     bool m_loading = false;
@@ -180,34 +181,4 @@ private:
     QDoubleSpinBox *m_pBaseFontSize;
     void loadPage();
     void applyPage();
-};
-
-// The canvas: accepts fields dropped from the tree.
-class DesignerCanvas : public QGraphicsView {
-    Q_OBJECT
-public:
-    DesignerCanvas(TfrmReportDesigner *designer, QGraphicsScene *scene);
-    static QString itemsMimeType() { return QStringLiteral("application/x-dorv-report-items"); }
-
-protected:
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    TfrmReportDesigner *m_designer;
-};
-
-// The field tree: each source under the name the designer shows, its fields below.
-class DesignerFieldTree : public QTreeWidget {
-    Q_OBJECT
-public:
-    explicit DesignerFieldTree(QWidget *parent);
-    static QString mimeType() { return QStringLiteral("application/x-dorv-report-field"); }
-    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
-    QStringList mimeTypes() const override { return {mimeType()}; }
-    // The tree item of "source.field" (or "page"), null when none.
-    QTreeWidgetItem *findExpression(const QString &expression) const;
 };
