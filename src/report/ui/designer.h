@@ -105,8 +105,8 @@ public:
 
     // The live preview's page as last drawn, and paging through it.
     QImage previewImage() const;
-    int previewPage() const { return m_previewPage; }
-    int previewPageCount() const { return m_previewPageCount; }
+    int previewPage() const;
+    int previewPageCount() const;
     void showPreviewPage(int page);
     // Where the designer keeps its window preferences.
     static QString preferencesFile();
@@ -126,7 +126,6 @@ private:
     void rebuildScene();
     void syncScene();
     void loadProperties();
-    void applyProperties();
     void schedulePreview();
     void updatePreview();
     void syncSelection();
@@ -145,16 +144,8 @@ private:
     QGraphicsScene *m_scene;
     QTreeWidget *m_fields;
     QSplitter *m_splitter;
-    QLabel *m_preview;
-    class QScrollArea *m_previewScroll;
-    QLabel *m_previewError;
+    class DesignerPreview *m_preview;
     QTimer *m_previewTimer;
-    QImage m_previewImage;
-    int m_previewPage = 0;
-    int m_previewPageCount = 0;
-    class QToolButton *m_pagePrev;
-    class QToolButton *m_pageNext;
-    QLabel *m_pageLabel;
     DesignerSelection m_selection;
     QList<DesignerSelection> m_selected;
     bool m_syncing = false;
@@ -164,21 +155,7 @@ private:
     QList<QList<QGraphicsRectItem *>> m_items;
     QList<double> m_bandTops; // scene y of each band's area
     QList<QGraphicsRectItem *> m_captions;
-    bool m_loading = false;
     int m_cleanIndex = 0;
 
-    // Property panel.
-    QLineEdit *m_pName;
-    QLineEdit *m_pText;
-    QDoubleSpinBox *m_pX, *m_pY, *m_pW, *m_pH, *m_pFontSize, *m_pBandHeight;
-    QCheckBox *m_pBold, *m_pWrap;
-    QComboBox *m_pAlign, *m_pFormat, *m_pBorder, *m_pFont, *m_pFill, *m_pDigits;
-    // Page setup.
-    QComboBox *m_pPaper;
-    QCheckBox *m_pLandscape;
-    QDoubleSpinBox *m_pMarginRight, *m_pMarginLeft, *m_pMarginTop, *m_pMarginBottom;
-    QComboBox *m_pBaseFont, *m_pBaseDigits;
-    QDoubleSpinBox *m_pBaseFontSize;
-    void loadPage();
-    void applyPage();
+    class DesignerProperties *m_properties;
 };
