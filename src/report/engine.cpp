@@ -1,8 +1,7 @@
 #include "engine.h"
 #include "engineexpr.h"
 #include "enginemonth.h"
-#include "reportchart.h"
-#include "reporttext.h"
+#include "reportpainter.h"
 
 #include <QFile>
 #include <QFont>
@@ -292,88 +291,18 @@ QList<RenderedPage> ReportEngine::render() const
 
 void ReportEngine::paintPage(QPainter &painter, const RenderedPage &page) const
 {
-    const ReportTemplate &t = m_report;
-    const QSizeF paper = t.paperSize();
+    const QSizeF paper = m_report.paperSize();
     const double sx = painter.device()->width() / paper.width();
     const double sy = painter.device()->height() / paper.height();
-    auto toDev = [&](const QRectF &mm) { return QRectF(mm.x() * sx, mm.y() * sy, mm.width() * sx, mm.height() * sy); };
-    const QColor ink(Qt::black);
-
     for (const RenderedItem &r : page.items) {
-        const ReportItem &item = *r.item;
-        const QRectF dev = toDev(r.rect);
-        QPen pen(ink);
-        pen.setWidthF(qMax(item.lineWidth * sx, 0.5));
-        pen.setCapStyle(Qt::FlatCap);
-        switch (item.kind) {
-        case ItemKind::Line:
-            painter.setPen(pen);
-            painter.drawLine(QLineF(r.line.x1() * sx, r.line.y1() * sy, r.line.x2() * sx, r.line.y2() * sy));
-            continue;
-        case ItemKind::Rect:
-            painter.setPen(item.lineWidth > 0 ? pen : QPen(Qt::NoPen));
-            painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
-            painter.drawRect(dev);
-            painter.setBrush(Qt::NoBrush);
-            continue;
-        case ItemKind::Image: {
-            auto cached = m_images.constFind(&item);
+        const QImage *image = nullptr;
+        if (r.item->kind == ItemKind::Image) {
+            auto cached = m_images.constFind(r.item);
             if (cached == m_images.constEnd())
-                cached = m_images.insert(&item, QImage::fromData(item.image));
-            const QImage &image = *cached;
-            if (!image.isNull()) {
-                const QSizeF fit = QSizeF(image.size()).scaled(dev.size(), Qt::KeepAspectRatio);
-                QRectF target(QPointF(), fit);
-                target.moveCenter(dev.center());
-                painter.drawImage(target, image);
-            }
-            continue;
+                cached = m_images.insert(r.item, QImage::fromData(r.item->image));
+            image = &*cached;
         }
-        case ItemKind::Chart: {
-            const ChartLayout chart = ReportChart::layout(m_data, r.days, r.rect, t.rightToLeft, persianDigits(t, item));
-            ReportChart::paint(painter, chart, sx, sy, chartFont(t, item));
-            continue;
-        }
-        case ItemKind::Text:
-            break;
-        }
-        if (item.fill.isValid())
-            painter.fillRect(dev, item.fill);
-        if (item.borders) {
-            painter.setPen(pen);
-            const bool rtl = t.rightToLeft;
-            if (item.borders & ItemBorder::Top)
-                painter.drawLine(dev.topLeft(), dev.topRight());
-            if (item.borders & ItemBorder::Bottom)
-                painter.drawLine(dev.bottomLeft(), dev.bottomRight());
-            if (item.borders & (rtl ? ItemBorder::Start : ItemBorder::End))
-                painter.drawLine(dev.topRight(), dev.bottomRight());
-            if (item.borders & (rtl ? ItemBorder::End : ItemBorder::Start))
-                painter.drawLine(dev.topLeft(), dev.bottomLeft());
-        }
-        if (r.text.isEmpty())
-            continue;
-        // A small inner margin keeps text off the borders.
-        const double pad = 0.8 * sx;
-        const QRectF box = dev.adjusted(pad, 0, -pad, 0);
-        QFont font = reportFont(t, item);
-        if (!item.wrap) {
-            // Shrink rather than cut off a text wider than its box.
-            const double width = ReportText::width(r.text, font, painter.device());
-            if (width > box.width() && width > 0)
-                font.setPointSizeF(qMax(font.pointSizeF() * box.width() / width, font.pointSizeF() * 0.5));
-        }
-        Qt::Alignment align = Qt::AlignVCenter | Qt::AlignAbsolute;
-        switch (item.align) {
-        case ItemAlign::Start: align |= t.rightToLeft ? Qt::AlignRight : Qt::AlignLeft; break;
-        case ItemAlign::End: align |= t.rightToLeft ? Qt::AlignLeft : Qt::AlignRight; break;
-        case ItemAlign::Centre: align |= Qt::AlignHCenter; break;
-        }
-        QTextOption option(align);
-        option.setTextDirection(t.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-        option.setWrapMode(item.wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
-        painter.setPen(ink);
-        ReportText::draw(painter, box, r.text, font, option);
+        ReportPainter::paintItem(painter, m_report, m_data, r, sx, sy, image);
     }
 }
 

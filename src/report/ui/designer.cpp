@@ -1,11 +1,15 @@
 #include "designer.h"
+#include "designercanvas.h"
+#include "designerfields.h"
+#include "designerpreview.h"
+#include "designerproperties.h"
 
 #include "common/ui/messages.h"
 #include "preview.h"
 #include "report/engine.h"
 #include "report/engineexpr.h"
-#include "report/reportchart.h"
-#include "report/reporttext.h"
+#include "report/reportpainter.h"
+#include "report/templateedit.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -40,533 +44,14 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <cmath>
-
 namespace {
-constexpr double kCaption = 5.0; // mm of the strip that names a band
-
-// What an item's text shows on the canvas: a field under its Persian caption
-// as [caption], a longer expression as the caption of its first field and an
-// ellipsis, count(source) as the count of the source's caption. The template
-// keeps the identifiers; the whole text is the item's tooltip.
-QString fieldCaption(const QString &source, const QString &field)
-{
-    const ReportSources::Info *info = ReportSources::find(source);
-    return info ? info->fieldCaption(field) : field;
-}
-
-QString expressionCaption(const QString &expression)
-{
-    static const QRegularExpression plain(QStringLiteral("^\\s*([A-Za-z0-9_]+)\\.([A-Za-z0-9_]+)\\s*$"));
-    static const QRegularExpression field(QStringLiteral("([A-Za-z0-9_]+)\\.([A-Za-z0-9_]+)"));
-    static const QRegularExpression count(QStringLiteral("^\\s*count\\s*\\(\\s*([A-Za-z0-9_]+)\\s*\\)\\s*$"));
-    const QString trimmed = expression.trimmed();
-    if (trimmed == QLatin1String("page"))
-        return QStringLiteral("شمارهٔ صفحه");
-    if (trimmed == QLatin1String("pages"))
-        return QStringLiteral("تعداد صفحات");
-    if (const QRegularExpressionMatch m = plain.match(expression); m.hasMatch())
-        return fieldCaption(m.captured(1), m.captured(2));
-    if (const QRegularExpressionMatch m = count.match(expression); m.hasMatch()) {
-        const ReportSources::Info *info = ReportSources::find(m.captured(1));
-        return QStringLiteral("تعداد ") + (info ? info->caption : m.captured(1));
-    }
-    if (const QRegularExpressionMatch m = field.match(expression); m.hasMatch())
-        return fieldCaption(m.captured(1), m.captured(2)) + QChar(0x2026);
-    return trimmed;
-}
-
-QString canvasText(const QString &text)
-{
-    static const QRegularExpression expression(QStringLiteral("\\{([^{}]*)\\}"));
-    QString shown;
-    qsizetype at = 0;
-    for (auto it = expression.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        shown += text.mid(at, m.capturedStart() - at);
-        at = m.capturedEnd();
-        shown += QLatin1Char('[') + expressionCaption(m.captured(1)) + QLatin1Char(']');
-    }
-    return shown + text.mid(at);
-}
-
-QString bandCaption(BandKind kind)
-{
-    switch (kind) {
-    case BandKind::Title: return QStringLiteral("عنوان گزارش");
-    case BandKind::PageHeader: return QStringLiteral("سر صفحه");
-    case BandKind::ColumnHeader: return QStringLiteral("سر ستون‌ها");
-    case BandKind::Day: return QStringLiteral("روز");
-    case BandKind::Allocation: return QStringLiteral("تخصیص‌های روز");
-    case BandKind::DayFooter: return QStringLiteral("پایان روز");
-    case BandKind::ProjectHeader: return QStringLiteral("سر فهرست پروژه‌ها");
-    case BandKind::Project: return QStringLiteral("پروژه‌های ماه");
-    case BandKind::ProjectHours: return QStringLiteral("ساعات پروژه‌ها");
-    case BandKind::Summary: return QStringLiteral("جمع‌بندی");
-    case BandKind::PageFooter: return QStringLiteral("پا صفحه");
-    }
-    return QString();
-}
-
-// The band's name in the file, and the source its rows come from.
-QString bandTooltip(BandKind kind)
-{
-    QString source;
-    switch (kind) {
-    case BandKind::Day: source = ReportSources::master(); break;
-    case BandKind::Allocation: source = ReportSources::allocations(); break;
-    case BandKind::Project: source = ReportSources::projects(); break;
-    case BandKind::ProjectHours: source = ReportSources::projectHours(); break;
-    default: break;
-    }
-    const ReportSources::Info *info = ReportSources::find(source);
-    return info ? QStringLiteral("%1 (%2, %3)").arg(bandKindName(kind), info->name, info->displayName) : bandKindName(kind);
-}
-
-// Persian digits and the Persian decimal separator.
-QString persianNumber(double value)
-{
-    return ReportExpr::toPersianDigits(ReportExpr::formatNumber(value)).replace(QLatin1Char('.'), QChar(0x066B));
-}
-
-const char *const kFormats[] = {"", "number", "duration", "date"};
-
-const std::pair<const char *, QSizeF> kPapers[] = {{"A4", {210, 297}}, {"A5", {148, 210}}, {"A3", {297, 420}},
-                                                   {"Letter", {215.9, 279.4}}, {"Legal", {215.9, 355.6}}};
-}
-
-// One undoable step: the whole template before and after. Templates are small,
-// and a snapshot cannot get out of step with the canvas.
-class TemplateSnapshotCommand : public QUndoCommand {
-public:
-    TemplateSnapshotCommand(TfrmReportDesigner *designer, ReportTemplate before, ReportTemplate after,
-                            const QString &text, int mergeId)
-        : QUndoCommand(text), m_designer(designer), m_before(std::move(before)), m_after(std::move(after)), m_id(mergeId)
-    {
-    }
-    void redo() override { m_designer->applyTemplate(m_after); }
-    void undo() override { m_designer->applyTemplate(m_before); }
-    int id() const override { return m_id; }
-    bool mergeWith(const QUndoCommand *other) override
-    {
-        // Arrow-key steps on the same item become one step.
-        m_after = static_cast<const TemplateSnapshotCommand *>(other)->m_after;
-        return true;
-    }
-
-private:
-    TfrmReportDesigner *m_designer;
-    ReportTemplate m_before;
-    ReportTemplate m_after;
-    int m_id;
-};
-
-// A band's caption strip: clicking it selects the band.
-class BandCaptionItem : public QGraphicsRectItem {
-public:
-    BandCaptionItem(TfrmReportDesigner *designer, int band, const QRectF &rect)
-        : QGraphicsRectItem(rect), m_designer(designer), m_band(band)
-    {
-    }
-
-protected:
-    void mousePressEvent(QGraphicsSceneMouseEvent *event) override
-    {
-        m_designer->select({m_band, -1});
-        event->accept();
-    }
-
-private:
-    TfrmReportDesigner *m_designer;
-    int m_band;
-};
-
-// A band's lower edge: dragged up or down, it sets the band's height on the grid.
-class BandEdgeItem : public QGraphicsRectItem {
-public:
-    BandEdgeItem(TfrmReportDesigner *designer, int band, double width, double y)
-        : QGraphicsRectItem(0, -2, width, 5), m_designer(designer), m_band(band)
-    {
-        setPos(0, y);
-        setPen(Qt::NoPen);
-        setBrush(Qt::NoBrush);
-        setCursor(Qt::SizeVerCursor);
-        setZValue(5);
-        setToolTip(QStringLiteral("برای تغییر بلندی نوار بکشید"));
-    }
-
-protected:
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
-    {
-        if (!m_dragging)
-            return;
-        painter->setPen(QPen(QColor(0, 90, 200), 2, Qt::DashLine));
-        painter->drawLine(QLineF(0, 0, rect().width(), 0));
-    }
-    void mousePressEvent(QGraphicsSceneMouseEvent *event) override
-    {
-        if (event->button() != Qt::LeftButton) {
-            event->ignore();
-            return;
-        }
-        m_designer->select({m_band, -1});
-        m_dragging = true;
-        m_pressY = pos().y();
-        update();
-        event->accept();
-    }
-    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override
-    {
-        const double k = TfrmReportDesigner::kScale;
-        const double top = m_designer->bandSceneRect(m_band).top();
-        const double y = m_pressY + event->scenePos().y() - event->buttonDownScenePos(Qt::LeftButton).y();
-        setPos(0, top + qMax(0.0, std::round((y - top) / k)) * k);
-    }
-    void mouseReleaseEvent(QGraphicsSceneMouseEvent *) override
-    {
-        m_dragging = false;
-        update();
-        const double top = m_designer->bandSceneRect(m_band).top();
-        // May rebuild the canvas, this item with it (kept alive until the next rebuild).
-        m_designer->setBandHeight(m_band, TfrmReportDesigner::snap((pos().y() - top) / TfrmReportDesigner::kScale));
-    }
-
-private:
-    TfrmReportDesigner *m_designer;
-    int m_band;
-    bool m_dragging = false;
-    double m_pressY = 0;
-};
-
-// One template item on the canvas.
-class DesignerItem : public QGraphicsRectItem {
-public:
-    DesignerItem(TfrmReportDesigner *designer, int band, int index)
-        : m_designer(designer), m_band(band), m_index(index)
-    {
-        setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges);
-        setAcceptHoverEvents(true);
-    }
-    int band() const { return m_band; }
-    int index() const { return m_index; }
-
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
-    {
-        const ReportTemplate &t = m_designer->editedTemplate();
-        const ReportItem &item = t.bands.at(m_band).items.at(m_index);
-        const QRectF r = rect();
-        const bool selected = m_designer->selectedItems().contains(DesignerSelection{m_band, m_index});
-        const bool lead = m_designer->selection() == DesignerSelection{m_band, m_index};
-        if (item.fill.isValid())
-            painter->fillRect(r, item.fill);
-        switch (item.kind) {
-        case ItemKind::Line: {
-            painter->setPen(QPen(Qt::black, qMax(1.0, item.lineWidth * TfrmReportDesigner::kScale)));
-            // Lines run from the start edge; on a right-to-left report that is the right.
-            const double y1 = r.top(), y2 = r.top() + item.geometry.height() * TfrmReportDesigner::kScale;
-            painter->drawLine(t.rightToLeft ? QLineF(r.right(), y1, r.left(), y2) : QLineF(r.left(), y1, r.right(), y2));
-            break;
-        }
-        case ItemKind::Rect:
-            painter->setPen(QPen(Qt::black, qMax(1.0, item.lineWidth * TfrmReportDesigner::kScale)));
-            painter->drawRect(r);
-            break;
-        case ItemKind::Image: {
-            const QImage image = QImage::fromData(item.image);
-            if (!image.isNull())
-                painter->drawImage(r, image);
-            break;
-        }
-        case ItemKind::Chart: {
-            // The month the designer was opened on, as the print draws it.
-            const double k = TfrmReportDesigner::kScale;
-            const ReportData &data = m_designer->reportData();
-            QList<int> days;
-            for (int d = 0; d < data.days.size(); ++d)
-                days << d;
-            const bool persian = item.digits == ItemDigits::Persian || (item.digits == ItemDigits::Inherit && t.persianDigits);
-            const ChartLayout chart = ReportChart::layout(data, days, QRectF(0, 0, r.width() / k, r.height() / k),
-                                                          t.rightToLeft, persian);
-            QFont font = chartFont(t, item);
-            font.setPixelSize(qMax(1, int(std::lround(font.pointSizeF() * 0.3528 * k))));
-            painter->save();
-            painter->translate(r.topLeft());
-            ReportChart::paint(*painter, chart, k, k, font);
-            painter->restore();
-            break;
-        }
-        case ItemKind::Text: {
-            if (item.borders) {
-                painter->setPen(QPen(Qt::black, 1));
-                const bool rtl = t.rightToLeft;
-                if (item.borders & ItemBorder::Top) painter->drawLine(r.topLeft(), r.topRight());
-                if (item.borders & ItemBorder::Bottom) painter->drawLine(r.bottomLeft(), r.bottomRight());
-                if (item.borders & (rtl ? ItemBorder::Start : ItemBorder::End)) painter->drawLine(r.topRight(), r.bottomRight());
-                if (item.borders & (rtl ? ItemBorder::End : ItemBorder::Start)) painter->drawLine(r.topLeft(), r.bottomLeft());
-            }
-            QFont font = reportFont(t, item);
-            // Points to canvas pixels: 1 pt = 0.3528 mm.
-            font.setPixelSize(qMax(1, int(std::lround(font.pointSizeF() * 0.3528 * TfrmReportDesigner::kScale))));
-            painter->setFont(font);
-            painter->setPen(item.text.contains(QLatin1Char('{')) ? QColor(0, 70, 160) : QColor(Qt::black));
-            Qt::Alignment align = Qt::AlignVCenter | Qt::AlignAbsolute;
-            if (item.align == ItemAlign::Centre) align |= Qt::AlignHCenter;
-            else if ((item.align == ItemAlign::Start) == t.rightToLeft) align |= Qt::AlignRight;
-            else align |= Qt::AlignLeft;
-            QTextOption option(align);
-            option.setTextDirection(t.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-            option.setWrapMode(item.wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
-            painter->save();
-            painter->setClipRect(r);
-            QString shown = canvasText(item.text);
-            // Literal digits as the print shows them.
-            if (item.digits == ItemDigits::Persian || (item.digits == ItemDigits::Inherit && t.persianDigits))
-                shown = ReportExpr::toPersianDigits(shown);
-            // A field too long for its box shows the start of its name.
-            if (!item.wrap && item.text.startsWith(QLatin1Char('{')) &&
-                QFontMetricsF(font).horizontalAdvance(shown) > r.width() - 4)
-                shown = QFontMetricsF(font).elidedText(shown, Qt::ElideRight, r.width() - 4);
-            ReportText::draw(*painter, r.adjusted(2, 0, -2, 0), shown, font, option);
-            painter->restore();
-            break;
-        }
-        }
-        painter->setPen(QPen(selected ? QColor(220, 0, 0) : QColor(150, 150, 150), selected ? 2 : 1, Qt::DotLine));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(r);
-        if (lead)
-            painter->fillRect(grip(), QColor(220, 0, 0));
-    }
-
-protected:
-    // The resize grip sits at the bottom corner of the end edge.
-    QRectF grip() const
-    {
-        const QRectF r = rect();
-        const bool rtl = m_designer->editedTemplate().rightToLeft;
-        return QRectF(rtl ? r.left() : r.right() - 6, r.bottom() - 6, 6, 6);
-    }
-
-    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override
-    {
-        if (change == ItemPositionChange && !m_resizing) {
-            // The 1 mm grid, measured like the template from the band's corner.
-            const double k = TfrmReportDesigner::kScale;
-            QPointF p = value.toPointF();
-            const double bandTop = m_designer->bandSceneRect(m_band).top();
-            const double width = m_designer->bandSceneRect(m_band).right();
-            const double right = width - (p.x() + rect().width());
-            p.setX(width - rect().width() - std::round(right / k) * k);
-            p.setY(bandTop + std::round((p.y() - bandTop) / k) * k);
-            return p;
-        }
-        return QGraphicsRectItem::itemChange(change, value);
-    }
-
-    void mousePressEvent(QGraphicsSceneMouseEvent *event) override
-    {
-        const DesignerSelection self{m_band, m_index};
-        const bool ctrl = event->modifiers() & Qt::ControlModifier;
-        // Ctrl+click toggles the item on release (the scene does it); a press on
-        // an item of a several-item selection keeps the group for dragging.
-        if (!ctrl) {
-            if (m_designer->selectedItems().contains(self))
-                m_designer->setSelectedItems(m_designer->selectedItems(), self);
-            else
-                m_designer->select(self);
-        }
-        m_pressPos = pos();
-        m_pressRect = rect();
-        m_resizing = !ctrl && m_designer->selection() == self && grip().adjusted(-3, -3, 3, 3).contains(event->pos());
-        m_pressMouse = event->scenePos();
-        if (!m_resizing)
-            QGraphicsRectItem::mousePressEvent(event);
-        else
-            event->accept();
-    }
-
-    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override
-    {
-        if (!m_resizing) {
-            QGraphicsRectItem::mouseMoveEvent(event);
-            return;
-        }
-        const double k = TfrmReportDesigner::kScale;
-        const QPointF d = event->scenePos() - m_pressMouse;
-        const bool rtl = m_designer->editedTemplate().rightToLeft;
-        const double w = qMax(k, std::round((m_pressRect.width() + (rtl ? -d.x() : d.x())) / k) * k);
-        const double h = qMax(k, std::round((m_pressRect.height() + d.y()) / k) * k);
-        prepareGeometryChange();
-        if (rtl)
-            setPos(m_pressPos.x() + m_pressRect.width() - w, m_pressPos.y());
-        setRect(0, 0, w, h);
-    }
-
-    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override
-    {
-        const bool resizing = m_resizing;
-        m_resizing = false;
-        if (!resizing) {
-            QGraphicsRectItem::mouseReleaseEvent(event);
-            m_designer->commitCanvasMoves();
-            return;
-        }
-        if (pos() == m_pressPos && rect() == m_pressRect)
-            return;
-        const double k = TfrmReportDesigner::kScale;
-        const QRectF band = m_designer->bandSceneRect(m_band);
-        const double wMm = rect().width() / k, hMm = rect().height() / k;
-        const bool rtl = m_designer->editedTemplate().rightToLeft;
-        const double xMm = rtl ? (band.right() - pos().x()) / k - wMm : (pos().x() - band.left()) / k;
-        const double yMm = (pos().y() - band.top()) / k;
-        m_designer->setItemGeometry(m_band, m_index,
-                                    QRectF(TfrmReportDesigner::snap(xMm), TfrmReportDesigner::snap(yMm),
-                                           TfrmReportDesigner::snap(wMm), TfrmReportDesigner::snap(hMm)),
-                                    QStringLiteral("تغییر اندازه"));
-    }
-
-private:
-    TfrmReportDesigner *m_designer;
-    int m_band;
-    int m_index;
-    bool m_resizing = false;
-    QPointF m_pressPos;
-    QRectF m_pressRect;
-    QPointF m_pressMouse;
-};
-
-// ---------------------------------------------------------------- field tree
-
-DesignerFieldTree::DesignerFieldTree(QWidget *parent) : QTreeWidget(parent)
-{
-    setObjectName(QStringLiteral("FieldTree"));
-    setHeaderLabel(QStringLiteral("داده‌ها"));
-    setDragEnabled(true);
-    setDragDropMode(QAbstractItemView::DragOnly);
-    // Persian captions; the names a template uses show as tooltips.
-    for (const ReportSources::Info &source : ReportSources::all()) {
-        auto *top = new QTreeWidgetItem(this, {source.caption});
-        top->setToolTip(0, source.name == source.displayName ? source.name
-                                                             : QStringLiteral("%1 (%2)").arg(source.name, source.displayName));
-        top->setFlags(Qt::ItemIsEnabled);
-        for (const QString &field : source.fields) {
-            auto *leaf = new QTreeWidgetItem(top, {source.fieldCaption(field)});
-            leaf->setData(0, Qt::UserRole, source.name + QLatin1Char('.') + field);
-            leaf->setToolTip(0, source.name + QLatin1Char('.') + field);
-            leaf->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
-        }
-    }
-    auto *page = new QTreeWidgetItem(this, {QStringLiteral("صفحه")});
-    page->setFlags(Qt::ItemIsEnabled);
-    for (const char *name : {"page", "pages"}) {
-        auto *leaf = new QTreeWidgetItem(page, {expressionCaption(QString::fromLatin1(name))});
-        leaf->setData(0, Qt::UserRole, QString::fromLatin1(name));
-        leaf->setToolTip(0, QString::fromLatin1(name));
-        leaf->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
-    }
-}
-
-QMimeData *DesignerFieldTree::mimeData(const QList<QTreeWidgetItem *> &items) const
-{
-    for (QTreeWidgetItem *item : items) {
-        const QString expression = item->data(0, Qt::UserRole).toString();
-        if (expression.isEmpty())
-            continue;
-        auto *mime = new QMimeData;
-        mime->setData(mimeType(), expression.toUtf8());
-        mime->setText(QLatin1Char('{') + expression + QLatin1Char('}'));
-        return mime;
-    }
-    return nullptr;
-}
-
-QTreeWidgetItem *DesignerFieldTree::findExpression(const QString &expression) const
-{
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        for (int j = 0; j < topLevelItem(i)->childCount(); ++j)
-            if (topLevelItem(i)->child(j)->data(0, Qt::UserRole).toString() == expression)
-                return topLevelItem(i)->child(j);
-    return nullptr;
-}
-
-// -------------------------------------------------------------------- canvas
-
-DesignerCanvas::DesignerCanvas(TfrmReportDesigner *designer, QGraphicsScene *scene)
-    : QGraphicsView(scene), m_designer(designer)
-{
-    setObjectName(QStringLiteral("Canvas"));
-    setAcceptDrops(true);
-    // The scene is laid out right to left by the designer itself.
-    setLayoutDirection(Qt::LeftToRight);
-    setAlignment(Qt::AlignRight | Qt::AlignTop);
-    setBackgroundBrush(QColor(225, 225, 225));
-    setFocusPolicy(Qt::StrongFocus);
-    // A drag over empty paper selects the items it touches (with Ctrl, adds them).
-    setDragMode(QGraphicsView::RubberBandDrag);
-}
-
-void DesignerCanvas::resizeEvent(QResizeEvent *event)
-{
-    // A right-to-left page stays anchored at its right edge as the window grows.
-    QScrollBar *h = horizontalScrollBar();
-    const int fromRight = h->maximum() - h->value();
-    QGraphicsView::resizeEvent(event);
-    if (m_designer->editedTemplate().rightToLeft)
-        h->setValue(h->maximum() - fromRight);
-}
-
-void DesignerCanvas::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (event->mimeData()->hasFormat(DesignerFieldTree::mimeType()))
-        event->acceptProposedAction();
-}
-
-void DesignerCanvas::dragMoveEvent(QDragMoveEvent *event)
-{
-    int band;
-    QPointF mm;
-    if (event->mimeData()->hasFormat(DesignerFieldTree::mimeType()) &&
-        m_designer->sceneToBand(mapToScene(event->position().toPoint()), &band, &mm))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void DesignerCanvas::dropEvent(QDropEvent *event)
-{
-    const QByteArray data = event->mimeData()->data(DesignerFieldTree::mimeType());
-    int band;
-    QPointF mm;
-    if (data.isEmpty() || !m_designer->sceneToBand(mapToScene(event->position().toPoint()), &band, &mm)) {
-        event->ignore();
-        return;
-    }
-    m_designer->addField(band, QLatin1Char('{') + QString::fromUtf8(data) + QLatin1Char('}'), mm);
-    event->acceptProposedAction();
-}
-
-void DesignerCanvas::keyPressEvent(QKeyEvent *event)
-{
-    const bool rtl = m_designer->editedTemplate().rightToLeft;
-    const bool resize = event->modifiers() & Qt::ShiftModifier;
-    // Arrows act as they look: on a right-to-left page Left moves away from the
-    // start (right) edge, and with Shift widens the item towards the left.
-    const double left = rtl ? 1 : -1;
-    switch (event->key()) {
-    case Qt::Key_Left: m_designer->nudge(left, 0, resize); break;
-    case Qt::Key_Right: m_designer->nudge(-left, 0, resize); break;
-    case Qt::Key_Up: m_designer->nudge(0, -1, resize); break;
-    case Qt::Key_Down: m_designer->nudge(0, 1, resize); break;
-    case Qt::Key_Delete: m_designer->removeSelected(); break;
-    default: QGraphicsView::keyPressEvent(event); return;
-    }
-    event->accept();
 }
 
 // ------------------------------------------------------------------ designer
 
 TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName, const ReportTemplate &report,
                                        const ReportData &data)
-    : QDialog(parent), m_fileName(fileName), m_template(report), m_data(data)
+    : QDialog(parent), m_fileName(fileName), m_data(data)
 {
     setObjectName(QStringLiteral("ppDesigner1"));
     setWindowTitle(windowTitleFor(fileName));
@@ -576,20 +61,10 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     resize(fittingSize());
 
     // Every band kind has its strip; absent ones are empty and 0 mm high.
-    QList<ReportBand> bands;
-    for (int k = 0; k < kBandKindCount; ++k) {
-        if (const ReportBand *b = report.band(BandKind(k))) {
-            bands << *b;
-        } else {
-            ReportBand empty;
-            empty.kind = BandKind(k);
-            empty.height = 0;
-            bands << empty;
-        }
-    }
-    m_template.bands = bands;
-
-    m_undo = new QUndoStack(this);
+    m_document = new TemplateDocument(report, this);
+    m_template = m_document->current();
+    m_undo = m_document->undoStack();
+    connect(m_document, &TemplateDocument::changed, this, [this] { applyTemplate(m_document->current()); });
     m_scene = new QGraphicsScene(this);
     m_canvas = new DesignerCanvas(this, m_scene);
     m_fields = new DesignerFieldTree(this);
@@ -639,174 +114,23 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
         m_canvas->addAction(a);
     }
 
-    // Property panel.
-    auto *props = new QWidget(this);
-    props->setObjectName(QStringLiteral("Properties"));
-    auto *form = new QFormLayout(props);
-    auto spin = [&](const char *name, double max, double step = 1) {
-        auto *s = new QDoubleSpinBox(props);
-        s->setObjectName(QString::fromLatin1(name));
-        s->setRange(name[1] == 'X' || name[1] == 'Y' ? -2000 : 0, max);
-        s->setDecimals(1);
-        s->setSingleStep(step);
-        connect(s, &QDoubleSpinBox::editingFinished, this, [this] { applyProperties(); });
-        return s;
-    };
-    m_pName = new QLineEdit(props);
-    m_pName->setObjectName(QStringLiteral("pName"));
-    m_pText = new QLineEdit(props);
-    m_pText->setObjectName(QStringLiteral("pText"));
-    m_pText->setLayoutDirection(Qt::RightToLeft);
-    for (QLineEdit *e : {m_pName, m_pText})
-        connect(e, &QLineEdit::editingFinished, this, [this] { applyProperties(); });
-    m_pX = spin("pX", 2000);
-    m_pY = spin("pY", 2000);
-    m_pW = spin("pW", 2000);
-    m_pH = spin("pH", 2000);
-    m_pFontSize = spin("pFontSize", 200, 0.5);
-    m_pBandHeight = spin("pBandHeight", 2000);
-    m_pBold = new QCheckBox(props);
-    m_pBold->setObjectName(QStringLiteral("pBold"));
-    m_pWrap = new QCheckBox(props);
-    m_pWrap->setObjectName(QStringLiteral("pWrap"));
-    for (QCheckBox *c : {m_pBold, m_pWrap})
-        connect(c, &QCheckBox::toggled, this, [this] { applyProperties(); });
-    m_pAlign = new QComboBox(props);
-    m_pAlign->setObjectName(QStringLiteral("pAlign"));
-    m_pAlign->addItems({QStringLiteral("آغاز سطر"), QStringLiteral("وسط"), QStringLiteral("پایان سطر")});
-    m_pFormat = new QComboBox(props);
-    m_pFormat->setObjectName(QStringLiteral("pFormat"));
-    m_pFormat->addItems({QStringLiteral("متن"), QStringLiteral("عدد"), QStringLiteral("ساعت:دقیقه"), QStringLiteral("تاریخ")});
-    m_pBorder = new QComboBox(props);
-    m_pBorder->setObjectName(QStringLiteral("pBorder"));
-    m_pBorder->addItems({QStringLiteral("بدون کادر"), QStringLiteral("کادر کامل"), QStringLiteral("خط زیر")});
-    m_pFont = new QComboBox(props);
-    m_pFont->setObjectName(QStringLiteral("pFont"));
-    m_pFont->addItem(QStringLiteral("قلم گزارش"), QString());
-    for (const char *family : {"Noto Naskh Arabic", "Noto Sans Arabic", "Noto Sans Arabic UI", "Noto Kufi Arabic", "Noto Sans"})
-        m_pFont->addItem(QString::fromLatin1(family), QString::fromLatin1(family));
-    m_pFill = new QComboBox(props);
-    m_pFill->setObjectName(QStringLiteral("pFill"));
-    m_pFill->addItem(QStringLiteral("بدون زمینه"), QString());
-    m_pFill->addItem(QStringLiteral("خاکستری روشن"), QStringLiteral("#eeeeee"));
-    m_pFill->addItem(QStringLiteral("خاکستری"), QStringLiteral("#d9d9d9"));
-    m_pDigits = new QComboBox(props);
-    m_pDigits->setObjectName(QStringLiteral("pDigits"));
-    m_pDigits->addItems({QStringLiteral("ارقام گزارش"), QStringLiteral("ارقام لاتین"), QStringLiteral("ارقام فارسی")});
-    for (QComboBox *c : {m_pAlign, m_pFormat, m_pBorder, m_pFont, m_pFill, m_pDigits})
-        connect(c, &QComboBox::activated, this, [this] { applyProperties(); });
-    form->addRow(QStringLiteral("نام"), m_pName);
-    form->addRow(QStringLiteral("متن"), m_pText);
-    form->addRow(QStringLiteral("فاصله از راست (mm)"), m_pX);
-    form->addRow(QStringLiteral("فاصله از بالا (mm)"), m_pY);
-    form->addRow(QStringLiteral("پهنا (mm)"), m_pW);
-    form->addRow(QStringLiteral("بلندی (mm)"), m_pH);
-    form->addRow(QStringLiteral("اندازهٔ قلم"), m_pFontSize);
-    form->addRow(QStringLiteral("پررنگ"), m_pBold);
-    form->addRow(QStringLiteral("شکستن سطر"), m_pWrap);
-    form->addRow(QStringLiteral("جای متن"), m_pAlign);
-    form->addRow(QStringLiteral("قالب"), m_pFormat);
-    form->addRow(QStringLiteral("کادر"), m_pBorder);
-    form->addRow(QStringLiteral("قلم"), m_pFont);
-    form->addRow(QStringLiteral("زمینه"), m_pFill);
-    form->addRow(QStringLiteral("ارقام"), m_pDigits);
-    form->addRow(QStringLiteral("بلندی نوار (mm)"), m_pBandHeight);
+    m_properties = new DesignerProperties(this);
+    connect(m_properties, &DesignerProperties::itemEdited, this,
+            [this](const ReportItem &item) { setItem(m_selection.band, m_selection.item, item, QStringLiteral("ویژگی‌ها")); });
+    connect(m_properties, &DesignerProperties::bandHeightEdited, this,
+            [this](double heightMm) { setBandHeight(m_selection.band, heightMm); });
+    // The page's width changes the canvas: rebuilt by the step itself.
+    connect(m_properties, &DesignerProperties::pageEdited, this,
+            [this](const ReportTemplate &t) { m_document->change(t, QStringLiteral("صفحه")); });
 
-    // The page: paper, orientation and margins.
-    m_pPaper = new QComboBox(props);
-    m_pPaper->setObjectName(QStringLiteral("pPaper"));
-    for (const auto &[name, size] : kPapers)
-        m_pPaper->addItem(QString::fromLatin1(name), size);
-    m_pLandscape = new QCheckBox(props);
-    m_pLandscape->setObjectName(QStringLiteral("pLandscape"));
-    auto margin = [&](const char *name) {
-        auto *s = new QDoubleSpinBox(props);
-        s->setObjectName(QString::fromLatin1(name));
-        s->setRange(0, 100);
-        s->setDecimals(1);
-        connect(s, &QDoubleSpinBox::editingFinished, this, [this] { applyPage(); });
-        return s;
-    };
-    m_pMarginRight = margin("pMarginRight");
-    m_pMarginLeft = margin("pMarginLeft");
-    m_pMarginTop = margin("pMarginTop");
-    m_pMarginBottom = margin("pMarginBottom");
-    // The template's own font and digits, used by every item that does not set its own.
-    m_pBaseFont = new QComboBox(props);
-    m_pBaseFont->setObjectName(QStringLiteral("pBaseFont"));
-    for (const char *family : {"Noto Naskh Arabic", "Noto Sans Arabic", "Noto Sans Arabic UI", "Noto Kufi Arabic", "Noto Sans"})
-        m_pBaseFont->addItem(QString::fromLatin1(family), QString::fromLatin1(family));
-    m_pBaseFontSize = margin("pBaseFontSize");
-    m_pBaseFontSize->setRange(4, 72);
-    m_pBaseFontSize->setSingleStep(0.5);
-    m_pBaseDigits = new QComboBox(props);
-    m_pBaseDigits->setObjectName(QStringLiteral("pBaseDigits"));
-    m_pBaseDigits->addItems({QStringLiteral("ارقام فارسی"), QStringLiteral("ارقام لاتین")});
-    connect(m_pBaseFont, &QComboBox::activated, this, [this] { applyPage(); });
-    connect(m_pBaseDigits, &QComboBox::activated, this, [this] { applyPage(); });
-    connect(m_pPaper, &QComboBox::activated, this, [this] { applyPage(); });
-    connect(m_pLandscape, &QCheckBox::toggled, this, [this] { applyPage(); });
-    form->addRow(QStringLiteral("کاغذ"), m_pPaper);
-    form->addRow(QStringLiteral("افقی"), m_pLandscape);
-    form->addRow(QStringLiteral("حاشیهٔ راست (mm)"), m_pMarginRight);
-    form->addRow(QStringLiteral("حاشیهٔ چپ (mm)"), m_pMarginLeft);
-    form->addRow(QStringLiteral("حاشیهٔ بالا (mm)"), m_pMarginTop);
-    form->addRow(QStringLiteral("حاشیهٔ پایین (mm)"), m_pMarginBottom);
-    form->addRow(QStringLiteral("قلم گزارش"), m_pBaseFont);
-    form->addRow(QStringLiteral("اندازهٔ قلم گزارش"), m_pBaseFontSize);
-    form->addRow(QStringLiteral("ارقام گزارش"), m_pBaseDigits);
+    m_preview = new DesignerPreview(this, m_data);
+    connect(m_preview, &DesignerPreview::pageRequested, this, [this](int page) { showPreviewPage(page); });
 
-    m_preview = new QLabel(this);
-    m_preview->setObjectName(QStringLiteral("PreviewPage"));
-    m_preview->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    m_previewError = new QLabel(this);
-    m_previewError->setObjectName(QStringLiteral("PreviewError"));
-    m_previewError->setWordWrap(true);
-    m_previewError->setStyleSheet(QStringLiteral("color: #b00000"));
-    auto *previewScroll = new QScrollArea(this);
-    m_previewScroll = previewScroll;
-    previewScroll->setWidget(m_preview);
-    previewScroll->setWidgetResizable(true);
-    auto *previewBox = new QWidget(this);
-    previewBox->setMinimumWidth(220); // the page stays readable and its pager whole
-    auto *previewLayout = new QVBoxLayout(previewBox);
-    previewLayout->setContentsMargins(0, 0, 0, 0);
-    // Paging through the live preview; in a right-to-left window "previous" stands on the right.
-    auto *pageBar = new QHBoxLayout;
-    m_pagePrev = new QToolButton(previewBox);
-    m_pagePrev->setObjectName(QStringLiteral("PreviewPrev"));
-    m_pagePrev->setText(QStringLiteral("قبلی"));
-    m_pagePrev->setToolTip(QStringLiteral("صفحهٔ قبل"));
-    m_pagePrev->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_pageNext = new QToolButton(previewBox);
-    m_pageNext->setObjectName(QStringLiteral("PreviewNext"));
-    m_pageNext->setText(QStringLiteral("بعدی"));
-    m_pageNext->setToolTip(QStringLiteral("صفحهٔ بعد"));
-    m_pageNext->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_pageLabel = new QLabel(previewBox);
-    m_pageLabel->setObjectName(QStringLiteral("PreviewPageLabel"));
-    m_pageLabel->setAlignment(Qt::AlignCenter);
-    m_pageLabel->setMinimumWidth(m_pageLabel->fontMetrics().horizontalAdvance(QStringLiteral("صفحهٔ 888 از 888")));
-    connect(m_pagePrev, &QToolButton::clicked, this, [this] { showPreviewPage(m_previewPage - 1); });
-    connect(m_pageNext, &QToolButton::clicked, this, [this] { showPreviewPage(m_previewPage + 1); });
-    pageBar->addWidget(m_pagePrev);
-    pageBar->addWidget(m_pageLabel, 1);
-    pageBar->addWidget(m_pageNext);
-    previewLayout->addLayout(pageBar);
-    previewLayout->addWidget(m_previewError);
-    previewLayout->addWidget(previewScroll, 1);
-
-    // The panel keeps to its column: boxes narrow rather than run off its edge.
-    for (QComboBox *c : props->findChildren<QComboBox *>()) {
-        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        c->setMinimumContentsLength(6);
-    }
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     auto *side = new QSplitter(Qt::Vertical, this);
     // The panel scrolls on its own so the field tree keeps room on a small screen.
     auto *propsScroll = new QScrollArea(this);
     propsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    propsScroll->setWidget(props);
+    propsScroll->setWidget(m_properties);
     propsScroll->setWidgetResizable(true);
     propsScroll->setFrameShape(QFrame::NoFrame);
     side->addWidget(m_fields);
@@ -816,7 +140,7 @@ TfrmReportDesigner::TfrmReportDesigner(QWidget *parent, const QString &fileName,
     m_splitter->setObjectName(QStringLiteral("DesignerSplitter"));
     m_splitter->addWidget(side);
     m_splitter->addWidget(m_canvas);
-    m_splitter->addWidget(previewBox);
+    m_splitter->addWidget(m_preview);
     m_splitter->setStretchFactor(1, 3);
     m_splitter->setStretchFactor(2, 2);
     // At 1366 pixels the canvas shows the whole width of an A4 page.
@@ -850,22 +174,11 @@ TfrmReportDesigner::~TfrmReportDesigner()
     delete m_scene;
 }
 
-double TfrmReportDesigner::snap(double mm) { return std::round(mm); }
+double TfrmReportDesigner::snap(double mm) { return TemplateEdit::snap(mm); }
 
-int TfrmReportDesigner::bandIndex(BandKind kind) const
-{
-    for (int i = 0; i < m_template.bands.size(); ++i)
-        if (m_template.bands.at(i).kind == kind)
-            return i;
-    return -1;
-}
+int TfrmReportDesigner::bandIndex(BandKind kind) const { return TemplateEdit::bandIndex(m_template, kind); }
 
-ReportTemplate TfrmReportDesigner::savedForm() const
-{
-    ReportTemplate t = m_template;
-    t.bands.removeIf([](const ReportBand &b) { return b.items.isEmpty() && b.height <= 0; });
-    return t;
-}
+ReportTemplate TfrmReportDesigner::savedForm() const { return TemplateEdit::savedForm(m_template); }
 
 bool TfrmReportDesigner::isModified() const { return !m_undo->isClean(); }
 
@@ -932,7 +245,7 @@ bool TfrmReportDesigner::sceneToBand(const QPointF &scene, int *band, QPointF *m
         return false;
     for (int i = 0; i < m_bandTops.size(); ++i) {
         // The caption strip above a band counts as the band (an empty band has no area to drop on).
-        const double top = m_bandTops.at(i) - kCaption * kScale;
+        const double top = m_bandTops.at(i) - DesignerCanvas::kCaption * kScale;
         const double bottom = m_bandTops.at(i) + m_template.bands.at(i).height * kScale;
         if (scene.y() >= top && scene.y() <= bottom) {
             *band = i;
@@ -962,32 +275,32 @@ void TfrmReportDesigner::rebuildScene()
     for (int b = 0; b < m_template.bands.size(); ++b) {
         const ReportBand &band = m_template.bands.at(b);
         const bool selected = m_selection.band == b && m_selection.item < 0;
-        auto *caption = new BandCaptionItem(this, b, QRectF(0, y, width, kCaption * kScale));
+        auto *caption = DesignerCanvas::newBandCaption(this, b, QRectF(0, y, width, DesignerCanvas::kCaption * kScale));
         caption->setBrush(selected ? QColor(255, 210, 150) : QColor(200, 215, 235));
         caption->setPen(QPen(QColor(150, 160, 180)));
         m_scene->addItem(caption);
         m_captions << caption;
-        caption->setToolTip(bandTooltip(band.kind));
+        caption->setToolTip(DesignerCaptions::bandTooltip(band.kind));
         auto *label = new QGraphicsSimpleTextItem(
-            QStringLiteral("%1  (%2 میلی‌متر)").arg(bandCaption(band.kind), persianNumber(band.height)), caption);
+            QStringLiteral("%1  (%2 میلی‌متر)").arg(DesignerCaptions::bandCaption(band.kind), DesignerCaptions::persianNumber(band.height)), caption);
         QFont f = label->font();
-        f.setPixelSize(int(kCaption * kScale * 0.6));
+        f.setPixelSize(int(DesignerCanvas::kCaption * kScale * 0.6));
         label->setFont(f);
         label->setPos(width - label->boundingRect().width() - 8, y + 2);
-        y += kCaption * kScale;
+        y += DesignerCanvas::kCaption * kScale;
         m_bandTops << y;
         const double h = qMax(0.0, band.height) * kScale;
         auto *area = m_scene->addRect(QRectF(0, y, width, h), QPen(QColor(190, 190, 190), 1, Qt::DashLine), QBrush(Qt::white));
         area->setZValue(-1);
-        QList<DesignerItem *> items;
+        QList<QGraphicsRectItem *> items;
         for (int i = 0; i < band.items.size(); ++i) {
-            auto *item = new DesignerItem(this, b, i);
+            auto *item = DesignerCanvas::newItem(this, b, i);
             m_scene->addItem(item);
             items << item;
         }
         m_items << items;
         y += h;
-        m_scene->addItem(new BandEdgeItem(this, b, width, y));
+        m_scene->addItem(DesignerCanvas::newBandEdge(this, b, width, y));
     }
     // A right-to-left page keeps its right edge where it was in the view.
     QScrollBar *h = m_canvas->horizontalScrollBar();
@@ -1003,7 +316,7 @@ void TfrmReportDesigner::syncScene()
 {
     for (int b = 0; b < m_items.size(); ++b)
         for (int i = 0; i < m_items.at(b).size(); ++i) {
-            DesignerItem *item = m_items.at(b).at(i);
+            QGraphicsRectItem *item = m_items.at(b).at(i);
             const QRectF r = itemSceneRect(b, i);
             item->setFlag(QGraphicsItem::ItemSendsGeometryChanges, false);
             item->setPos(r.topLeft());
@@ -1093,13 +406,6 @@ void TfrmReportDesigner::applyTemplate(const ReportTemplate &t)
     schedulePreview();
 }
 
-void TfrmReportDesigner::pushChange(const ReportTemplate &after, const QString &text, int mergeId)
-{
-    if (after == m_template)
-        return;
-    m_undo->push(new TemplateSnapshotCommand(this, m_template, after, text, mergeId));
-}
-
 void TfrmReportDesigner::select(const DesignerSelection &selection)
 {
     const QList<DesignerSelection> only = selection.isItem() ? QList<DesignerSelection>{selection} : QList<DesignerSelection>{};
@@ -1113,73 +419,14 @@ void TfrmReportDesigner::select(const DesignerSelection &selection)
     m_canvas->setFocus();
 }
 
-namespace {
-QString uniqueName(const ReportTemplate &t, const QString &stem)
-{
-    QSet<QString> names;
-    for (const ReportBand &each : t.bands)
-        for (const ReportItem &it : each.items)
-            names.insert(it.name);
-    int n = 1;
-    while (names.contains(stem + QString::number(n)))
-        ++n;
-    return stem + QString::number(n);
-}
-}
-
 void TfrmReportDesigner::addField(int band, const QString &expression, const QPointF &positionMm)
 {
-    ReportTemplate t = m_template;
-    ReportBand &b = t.bands[band];
-    if (b.height < 5)
-        b.height = 6; // an empty band grows to take the field
-    ReportItem item;
-    item.kind = ItemKind::Text;
-    item.name = uniqueName(t, QStringLiteral("Field"));
-    item.text = expression;
-    const double w = 25, h = qMin(5.0, b.height);
-    const double x = qBound(0.0, snap(positionMm.x()), qMax(0.0, t.contentWidth() - w));
-    const double y = qBound(0.0, snap(positionMm.y()), qMax(0.0, b.height - h));
-    item.geometry = QRectF(x, y, w, h);
-    item.align = ItemAlign::Centre;
-    b.items << item;
-    pushChange(t, QStringLiteral("افزودن %1").arg(expression));
-    select({band, int(b.items.size()) - 1});
+    select(m_document->addField(band, expression, positionMm));
 }
 
 void TfrmReportDesigner::addItem(ItemKind kind)
 {
-    const int band = m_selection.band >= 0 ? m_selection.band : bandIndex(BandKind::Day);
-    ReportTemplate t = m_template;
-    ReportBand &b = t.bands[band];
-    if (b.height < 5)
-        b.height = 6;
-    ReportItem item;
-    item.kind = kind;
-    switch (kind) {
-    case ItemKind::Text:
-        item.name = uniqueName(t, QStringLiteral("Text"));
-        item.text = QStringLiteral("متن");
-        item.geometry = QRectF(0, 0, 30, 5);
-        break;
-    case ItemKind::Line:
-        item.name = uniqueName(t, QStringLiteral("Line"));
-        item.geometry = QRectF(0, 0, 50, 0);
-        break;
-    case ItemKind::Chart:
-        item.name = uniqueName(t, QStringLiteral("Chart"));
-        item.geometry = QRectF(0, 0, qMin(90.0, t.contentWidth()), 30);
-        if (b.height < 30)
-            b.height = 30;
-        break;
-    default:
-        item.name = uniqueName(t, QStringLiteral("Box"));
-        item.geometry = QRectF(0, 0, 30, 5);
-        break;
-    }
-    b.items << item;
-    pushChange(t, QStringLiteral("افزودن %1").arg(item.name));
-    select({band, int(b.items.size()) - 1});
+    select(m_document->addItem(m_selection.band >= 0 ? m_selection.band : bandIndex(BandKind::Day), kind));
 }
 
 bool TfrmReportDesigner::addImage()
@@ -1198,70 +445,37 @@ bool TfrmReportDesigner::addImage()
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    const int band = m_selection.band >= 0 ? m_selection.band : bandIndex(BandKind::Title);
-    ReportTemplate t = m_template;
-    ReportBand &b = t.bands[band];
-    ReportItem item;
-    item.kind = ItemKind::Image;
-    item.name = uniqueName(t, QStringLiteral("Image"));
-    item.image = png;
-    // 20 mm high, as wide as its proportions ask.
-    const double h = qMax(5.0, qMin(20.0, b.height));
-    item.geometry = QRectF(0, 0, snap(qMax(1.0, h * image.width() / qMax(1, image.height()))), h);
-    if (b.height < h)
-        b.height = h;
-    b.items << item;
-    pushChange(t, QStringLiteral("افزودن تصویر"));
-    select({band, int(b.items.size()) - 1});
+    select(m_document->addImage(m_selection.band >= 0 ? m_selection.band : bandIndex(BandKind::Title), png, image.size()));
     return true;
 }
 
 void TfrmReportDesigner::setItemGeometry(int band, int item, const QRectF &geometryMm, const QString &text)
 {
-    if (band < 0 || band >= m_template.bands.size() || item < 0 || item >= m_template.bands.at(band).items.size())
+    if (!TemplateEdit::contains(m_template, {band, item}))
         return;
-    ReportTemplate t = m_template;
-    t.bands[band].items[item].geometry = geometryMm;
-    pushChange(t, text.isEmpty() ? QStringLiteral("جابه‌جایی") : text);
+    m_document->setGeometry({band, item}, geometryMm, text);
     syncScene(); // a move that changed nothing puts the item back on its place
+}
+
+void TfrmReportDesigner::resizeItem(int band, int item, const QRectF &geometryMm)
+{
+    m_document->resize({band, item}, geometryMm);
+    syncScene(); // a resize that changed nothing puts the item back as it was
 }
 
 void TfrmReportDesigner::setItem(int band, int item, const ReportItem &value, const QString &text)
 {
-    ReportTemplate t = m_template;
-    t.bands[band].items[item] = value;
-    pushChange(t, text);
-}
-
-namespace {
-// Items in an order that keeps later indices valid while removing.
-QList<DesignerSelection> lastFirst(QList<DesignerSelection> items)
-{
-    std::sort(items.begin(), items.end(), [](const DesignerSelection &a, const DesignerSelection &b) {
-        return a.band != b.band ? a.band > b.band : a.item > b.item;
-    });
-    return items;
-}
-
-QString nameStem(const QString &name)
-{
-    QString stem = name;
-    while (!stem.isEmpty() && stem.back().isDigit())
-        stem.chop(1);
-    return stem.isEmpty() ? QStringLiteral("Item") : stem;
-}
+    m_document->setItem({band, item}, value, text);
 }
 
 void TfrmReportDesigner::removeSelected()
 {
     if (m_selected.isEmpty())
         return;
-    ReportTemplate t = m_template;
-    for (const DesignerSelection &each : lastFirst(m_selected))
-        t.bands[each.band].items.removeAt(each.item);
+    const QList<DesignerSelection> gone = m_selected;
     m_selection = {};
     m_selected.clear();
-    pushChange(t, QStringLiteral("حذف"));
+    m_document->remove(gone);
 }
 
 void TfrmReportDesigner::copySelected()
@@ -1269,14 +483,7 @@ void TfrmReportDesigner::copySelected()
     if (m_selected.isEmpty())
         return;
     // The clipboard holds a small template of the copied items, each in its kind of band.
-    ReportTemplate clip = m_template;
-    for (ReportBand &b : clip.bands)
-        b.items.clear();
-    QList<DesignerSelection> ordered = lastFirst(m_selected);
-    std::reverse(ordered.begin(), ordered.end());
-    for (const DesignerSelection &each : ordered)
-        clip.bands[each.band].items << m_template.bands.at(each.band).items.at(each.item);
-    clip.bands.removeIf([](const ReportBand &b) { return b.items.isEmpty(); });
+    const ReportTemplate clip = TemplateEdit::copy(m_template, m_selected);
     auto *mime = new QMimeData;
     mime->setData(DesignerCanvas::itemsMimeType(), TemplateIO::write(clip));
     QGuiApplication::clipboard()->setMimeData(mime);
@@ -1301,36 +508,10 @@ bool TfrmReportDesigner::paste()
     } catch (const TemplateError &) {
         return false;
     }
-    ReportTemplate t = m_template;
-    QList<DesignerSelection> pasted;
-    for (const ReportBand &from : std::as_const(clip.bands)) {
-        // Items of one band go to the band that is selected; otherwise each to its own kind.
-        int target = clip.bands.size() == 1 && m_selection.band >= 0 ? m_selection.band : bandIndex(from.kind);
-        if (target < 0)
-            continue;
-        ReportBand &b = t.bands[target];
-        // A copy over its original is shifted so both can be seen and grabbed.
-        double shift = 0;
-        auto covered = [&](double d) {
-            for (const ReportItem &it : from.items)
-                for (const ReportItem &there : std::as_const(b.items))
-                    if (there.geometry == it.geometry.translated(d, d))
-                        return true;
-            return false;
-        };
-        while (covered(shift) && shift < 40)
-            shift += 2;
-        for (ReportItem it : from.items) {
-            it.name = uniqueName(t, nameStem(it.name));
-            it.geometry.translate(shift, shift);
-            b.height = qMax(b.height, it.geometry.bottom());
-            b.items << it;
-            pasted << DesignerSelection{target, int(b.items.size()) - 1};
-        }
-    }
+    // Items of one band go to the band that is selected; otherwise each to its own kind.
+    const QList<DesignerSelection> pasted = m_document->paste(clip, m_selection.band);
     if (pasted.isEmpty())
         return false;
-    pushChange(t, QStringLiteral("چسباندن"));
     setSelectedItems(pasted);
     return true;
 }
@@ -1339,96 +520,42 @@ void TfrmReportDesigner::commitCanvasMoves()
 {
     const double k = kScale;
     const double width = m_template.contentWidth() * k;
-    ReportTemplate t = m_template;
-    struct Move {
-        DesignerSelection from;
-        int to;
-        QRectF geometry;
-    };
-    QList<Move> moves;
+    QList<TemplateEdit::Move> moves;
     for (int b = 0; b < m_items.size(); ++b)
         for (int i = 0; i < m_items.at(b).size(); ++i) {
-            const DesignerItem *item = m_items.at(b).at(i);
+            const QGraphicsRectItem *item = m_items.at(b).at(i);
             if (item->pos() == itemSceneRect(b, i).topLeft())
                 continue;
             // The band under the item's top edge takes it; above the first or
             // below the last band the nearest one does.
             int to = 0;
             for (int j = 0; j < m_bandTops.size(); ++j)
-                if (item->pos().y() >= m_bandTops.at(j) - kCaption * k)
+                if (item->pos().y() >= m_bandTops.at(j) - DesignerCanvas::kCaption * k)
                     to = j;
             const QRectF g = m_template.bands.at(b).items.at(i).geometry;
             const double x = m_template.rightToLeft ? (width - item->pos().x()) / k - g.width() : item->pos().x() / k;
             double y = (item->pos().y() - m_bandTops.at(to)) / k;
             if (to != b)
                 y = qMax(0.0, y); // dropped on a band's strip: its top
-            moves << Move{{b, i}, to, QRectF(snap(x), snap(y), g.width(), g.height())};
+            moves << TemplateEdit::Move{{b, i}, to, QRectF(snap(x), snap(y), g.width(), g.height())};
         }
     if (moves.isEmpty())
         return;
-    // Geometry first, then the band changes, removing from the last index back.
-    QList<DesignerSelection> crossing;
-    for (const Move &m : std::as_const(moves)) {
-        t.bands[m.from.band].items[m.from.item].geometry = m.geometry;
-        if (m.to != m.from.band)
-            crossing << m.from;
-    }
-    QList<DesignerSelection> selected = m_selected;
-    QList<std::pair<int, ReportItem>> arriving;
-    for (const DesignerSelection &from : lastFirst(crossing)) {
-        int to = -1;
-        for (const Move &m : std::as_const(moves))
-            if (m.from == from)
-                to = m.to;
-        arriving.prepend({to, t.bands[from.band].items.takeAt(from.item)});
-        selected.removeAll(from);
-        // Indices after the removed item in its band move up by one.
-        for (DesignerSelection &each : selected)
-            if (each.band == from.band && each.item > from.item)
-                --each.item;
-    }
-    for (const auto &[to, item] : std::as_const(arriving)) {
-        ReportBand &band = t.bands[to];
-        band.height = qMax(band.height, item.geometry.bottom()); // the band grows to hold what lands in it
-        band.items << item;
-        selected << DesignerSelection{to, int(band.items.size()) - 1};
-    }
+    bool crossing = false;
+    for (const TemplateEdit::Move &m : std::as_const(moves))
+        crossing = crossing || m.to != m.from.band;
     const DesignerSelection lead = m_selection;
-    pushChange(t, crossing.isEmpty() ? QStringLiteral("جابه‌جایی") : QStringLiteral("جابه‌جایی به نوار دیگر"));
-    if (crossing.isEmpty())
+    const QList<DesignerSelection> selected = m_document->move(moves, m_selected);
+    if (!crossing)
         setSelectedItems(selected, lead);
     else
         setSelectedItems(selected, selected.last());
     syncScene(); // a move that changed nothing puts the items back on their places
 }
 
-void TfrmReportDesigner::setBandHeight(int band, double heightMm)
-{
-    ReportTemplate t = m_template;
-    t.bands[band].height = qMax(0.0, heightMm);
-    pushChange(t, QStringLiteral("بلندی نوار"));
-}
+void TfrmReportDesigner::setBandHeight(int band, double heightMm) { m_document->setBandHeight(band, heightMm); }
 
-void TfrmReportDesigner::nudge(double dxMm, double dyMm, bool resize)
-{
-    if (m_selected.isEmpty())
-        return;
-    ReportTemplate t = m_template;
-    QString key;
-    for (const DesignerSelection &each : m_selected) {
-        QRectF &g = t.bands[each.band].items[each.item].geometry;
-        if (resize) {
-            g.setWidth(qMax(1.0, snap(g.width() + dxMm)));
-            g.setHeight(qMax(1.0, snap(g.height() + dyMm)));
-        } else {
-            g.moveTo(snap(g.x() + dxMm), snap(g.y() + dyMm));
-        }
-        key += QStringLiteral("%1.%2;").arg(each.band).arg(each.item);
-    }
-    // Steps on one selection merge into one undo step.
-    pushChange(t, resize ? QStringLiteral("تغییر اندازه") : QStringLiteral("جابه‌جایی"),
-               1000 + int(qHash(key) & 0xffffff) * 2 + (resize ? 1 : 0));
-}
+void TfrmReportDesigner::nudge(double dxMm, double dyMm, bool resize) { m_document->nudge(m_selected, dxMm, dyMm, resize); }
 
 void TfrmReportDesigner::showEvent(QShowEvent *event)
 {
@@ -1454,174 +581,23 @@ void TfrmReportDesigner::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void TfrmReportDesigner::loadPage()
-{
-    int paper = -1;
-    for (int i = 0; i < m_pPaper->count(); ++i)
-        if (m_pPaper->itemData(i).toSizeF() == m_template.pageSize)
-            paper = i;
-    if (paper < 0) {
-        // A size of the template's own stays on offer as it is.
-        m_pPaper->addItem(QStringLiteral("%1 × %2").arg(m_template.pageSize.width()).arg(m_template.pageSize.height()),
-                          m_template.pageSize);
-        paper = m_pPaper->count() - 1;
-    }
-    m_pPaper->setCurrentIndex(paper);
-    m_pLandscape->setChecked(m_template.landscape);
-    m_pMarginRight->setValue(m_template.margins.right());
-    m_pMarginLeft->setValue(m_template.margins.left());
-    m_pMarginTop->setValue(m_template.margins.top());
-    m_pMarginBottom->setValue(m_template.margins.bottom());
-    if (m_pBaseFont->findData(m_template.fontFamily) < 0)
-        m_pBaseFont->addItem(m_template.fontFamily, m_template.fontFamily);
-    m_pBaseFont->setCurrentIndex(m_pBaseFont->findData(m_template.fontFamily));
-    m_pBaseFontSize->setValue(m_template.fontSize);
-    m_pBaseDigits->setCurrentIndex(m_template.persianDigits ? 0 : 1);
-}
-
-void TfrmReportDesigner::applyPage()
-{
-    if (m_loading)
-        return;
-    ReportTemplate t = m_template;
-    t.pageSize = m_pPaper->currentData().toSizeF();
-    t.landscape = m_pLandscape->isChecked();
-    t.margins = QMarginsF(m_pMarginLeft->value(), m_pMarginTop->value(), m_pMarginRight->value(), m_pMarginBottom->value());
-    t.fontFamily = m_pBaseFont->currentData().toString();
-    // A size the box merely shows rounded stays as stored.
-    if (!qFuzzyCompare(m_pBaseFontSize->value(), std::round(m_template.fontSize * 10) / 10))
-        t.fontSize = m_pBaseFontSize->value();
-    t.persianDigits = m_pBaseDigits->currentIndex() == 0;
-    if (t.contentWidth() <= 10 || t.contentHeight() <= 10) {
-        loadProperties(); // margins that leave no page are not taken
-        return;
-    }
-    // The page's width changes the canvas: rebuilt by the step itself.
-    pushChange(t, QStringLiteral("صفحه"));
-}
-
-void TfrmReportDesigner::loadProperties()
-{
-    m_loading = true;
-    loadPage();
-    const bool item = m_selection.isItem();
-    const bool band = m_selection.band >= 0;
-    for (QWidget *w : std::initializer_list<QWidget *>{m_pName, m_pText, m_pX, m_pY, m_pW, m_pH, m_pFontSize, m_pBold,
-                                                      m_pWrap, m_pAlign, m_pFormat, m_pBorder, m_pFont, m_pFill, m_pDigits})
-        w->setEnabled(item);
-    m_pBandHeight->setEnabled(band);
-    if (band)
-        m_pBandHeight->setValue(m_template.bands.at(m_selection.band).height);
-    if (item) {
-        const ReportItem &it = m_template.bands.at(m_selection.band).items.at(m_selection.item);
-        m_pName->setText(it.name);
-        m_pText->setText(it.text);
-        m_pText->setEnabled(it.kind == ItemKind::Text);
-        m_pX->setValue(it.geometry.x());
-        m_pY->setValue(it.geometry.y());
-        m_pW->setValue(it.geometry.width());
-        m_pH->setValue(it.geometry.height());
-        m_pFontSize->setValue(it.fontSize > 0 ? it.fontSize : m_template.fontSize);
-        m_pBold->setChecked(it.bold);
-        m_pWrap->setChecked(it.wrap);
-        m_pAlign->setCurrentIndex(int(it.align));
-        int format = 0;
-        for (int i = 0; i < 4; ++i)
-            if (it.format == QLatin1String(kFormats[i]))
-                format = i;
-        m_pFormat->setCurrentIndex(format);
-        m_pBorder->setCurrentIndex(it.borders == ItemBorder::All ? 1 : it.borders == ItemBorder::Bottom ? 2 : 0);
-        // A font or colour not on the list is offered as it stands.
-        if (m_pFont->findData(it.fontFamily) < 0)
-            m_pFont->addItem(it.fontFamily, it.fontFamily);
-        m_pFont->setCurrentIndex(m_pFont->findData(it.fontFamily));
-        const QString fill = it.fill.isValid() ? it.fill.name(it.fill.alpha() < 255 ? QColor::HexArgb : QColor::HexRgb) : QString();
-        if (m_pFill->findData(fill) < 0)
-            m_pFill->addItem(fill, fill);
-        m_pFill->setCurrentIndex(m_pFill->findData(fill));
-        m_pDigits->setCurrentIndex(int(it.digits));
-    }
-    m_loading = false;
-}
-
-void TfrmReportDesigner::applyProperties()
-{
-    if (m_loading)
-        return;
-    if (m_selection.band >= 0 && !qFuzzyCompare(m_pBandHeight->value() + 1, m_template.bands.at(m_selection.band).height + 1)) {
-        setBandHeight(m_selection.band, m_pBandHeight->value());
-        return;
-    }
-    if (!m_selection.isItem())
-        return;
-    ReportItem it = m_template.bands.at(m_selection.band).items.at(m_selection.item);
-    it.name = m_pName->text().trimmed();
-    if (it.kind == ItemKind::Text)
-        it.text = m_pText->text();
-    it.geometry = QRectF(m_pX->value(), m_pY->value(), m_pW->value(), m_pH->value());
-    const double size = m_pFontSize->value();
-    if (!(it.fontSize <= 0 && qFuzzyCompare(size, m_template.fontSize)))
-        it.fontSize = size;
-    it.bold = m_pBold->isChecked();
-    it.wrap = m_pWrap->isChecked();
-    it.align = ItemAlign(m_pAlign->currentIndex());
-    it.format = QString::fromLatin1(kFormats[qBound(0, m_pFormat->currentIndex(), 3)]);
-    const int border = m_pBorder->currentIndex();
-    // Custom border sets stay as they are until another choice is made.
-    const int shown = it.borders == ItemBorder::All ? 1 : it.borders == ItemBorder::Bottom ? 2 : 0;
-    if (border != shown)
-        it.borders = border == 1 ? ItemBorder::All : border == 2 ? ItemBorder::Bottom : ItemBorder::None;
-    it.fontFamily = m_pFont->currentData().toString();
-    const QString fill = m_pFill->currentData().toString();
-    it.fill = fill.isEmpty() ? QColor() : QColor(fill);
-    it.digits = ItemDigits(qBound(0, m_pDigits->currentIndex(), 2));
-    setItem(m_selection.band, m_selection.item, it, QStringLiteral("ویژگی‌ها"));
-}
+void TfrmReportDesigner::loadProperties() { m_properties->load(m_template, m_selection); }
 
 void TfrmReportDesigner::schedulePreview() { m_previewTimer->start(); }
 
-void TfrmReportDesigner::updatePreview()
-{
-    const ReportTemplate t = savedForm();
-    try {
-        TemplateIO::validate(t, m_fileName);
-        const ReportEngine engine(t, m_data);
-        const QList<RenderedPage> pages = engine.render();
-        m_previewPageCount = int(pages.size());
-        m_previewPage = qBound(0, m_previewPage, qMax(0, m_previewPageCount - 1));
-        // The page fits the preview pane's width.
-        const double pxPerMm = qBound(1.0, (m_previewScroll->viewport()->width() - 8) / t.paperSize().width(), 6.0);
-        const QSizeF paper = t.paperSize();
-        QImage image(QSize(int(paper.width() * pxPerMm), int(paper.height() * pxPerMm)), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        // Points resolve against the image's resolution: make it the page's.
-        image.setDotsPerMeterX(int(pxPerMm * 1000));
-        image.setDotsPerMeterY(int(pxPerMm * 1000));
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (!pages.isEmpty())
-            engine.paintPage(painter, pages.at(m_previewPage));
-        painter.end();
-        m_previewImage = image;
-        m_preview->setPixmap(QPixmap::fromImage(image));
-        m_previewError->clear();
-        m_previewError->hide();
-    } catch (const TemplateError &e) {
-        m_previewError->setText(e.message());
-        m_previewError->show();
-    }
-    m_pageLabel->setText(QStringLiteral("صفحهٔ %1 از %2").arg(persianNumber(m_previewPage + 1), persianNumber(m_previewPageCount)));
-    m_pagePrev->setEnabled(m_previewPage > 0);
-    m_pageNext->setEnabled(m_previewPage + 1 < m_previewPageCount);
-}
+void TfrmReportDesigner::updatePreview() { m_preview->draw(savedForm(), m_fileName); }
 
 void TfrmReportDesigner::showPreviewPage(int page)
 {
     if (m_previewTimer->isActive())
         m_previewTimer->stop();
-    m_previewPage = qMax(0, page);
+    m_preview->setPage(page);
     updatePreview();
 }
+
+int TfrmReportDesigner::previewPage() const { return m_preview->page(); }
+
+int TfrmReportDesigner::previewPageCount() const { return m_preview->pageCount(); }
 
 QImage TfrmReportDesigner::previewImage() const
 {
@@ -1629,7 +605,7 @@ QImage TfrmReportDesigner::previewImage() const
         m_previewTimer->stop();
         const_cast<TfrmReportDesigner *>(this)->updatePreview();
     }
-    return m_previewImage;
+    return m_preview->image();
 }
 
 bool TfrmReportDesigner::writeTo(const QString &fileName)

@@ -8,6 +8,9 @@
 
 #include "report/enginedata.h"
 #include "report/template.h"
+#include "report/templateedit.h"
+#include "designercanvas.h"
+#include "designerfields.h"
 
 #include <QDialog>
 #include <QGraphicsView>
@@ -27,15 +30,9 @@ class QSplitter;
 class QTimer;
 class QUndoStack;
 class DesignerCanvas;
-class DesignerItem;
 
 // What the designer selects: a band (item -1) or one item of a band.
-struct DesignerSelection {
-    int band = -1;
-    int item = -1;
-    bool isItem() const { return band >= 0 && item >= 0; }
-    bool operator==(const DesignerSelection &) const = default;
-};
+using DesignerSelection = TemplatePlace;
 
 class TfrmReportDesigner : public QDialog {
     Q_OBJECT
@@ -79,6 +76,8 @@ public:
     // cancelled or the file is not an image.
     bool addImage();
     void setItemGeometry(int band, int item, const QRectF &geometryMm, const QString &text = QString());
+    // A new size from the grip: at least 1 mm each way.
+    void resizeItem(int band, int item, const QRectF &geometryMm);
     void setItem(int band, int item, const ReportItem &value, const QString &text);
     void removeSelected();
     void setBandHeight(int band, double heightMm);
@@ -106,8 +105,8 @@ public:
 
     // The live preview's page as last drawn, and paging through it.
     QImage previewImage() const;
-    int previewPage() const { return m_previewPage; }
-    int previewPageCount() const { return m_previewPageCount; }
+    int previewPage() const;
+    int previewPageCount() const;
     void showPreviewPage(int page);
     // Where the designer keeps its window preferences.
     static QString preferencesFile();
@@ -123,13 +122,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    friend class TemplateSnapshotCommand;
     void applyTemplate(const ReportTemplate &t);
-    void pushChange(const ReportTemplate &after, const QString &text, int mergeId = -1);
     void rebuildScene();
     void syncScene();
     void loadProperties();
-    void applyProperties();
     void schedulePreview();
     void updatePreview();
     void syncSelection();
@@ -139,77 +135,27 @@ private:
     bool writeTo(const QString &fileName);
 
     QString m_fileName;
+    // The template as the canvas last showed it; the document holds the edits.
     ReportTemplate m_template;
     const ReportData &m_data;
+    TemplateDocument *m_document;
     QUndoStack *m_undo;
     DesignerCanvas *m_canvas;
     QGraphicsScene *m_scene;
     QTreeWidget *m_fields;
     QSplitter *m_splitter;
-    QLabel *m_preview;
-    class QScrollArea *m_previewScroll;
-    QLabel *m_previewError;
+    class DesignerPreview *m_preview;
     QTimer *m_previewTimer;
-    QImage m_previewImage;
-    int m_previewPage = 0;
-    int m_previewPageCount = 0;
-    class QToolButton *m_pagePrev;
-    class QToolButton *m_pageNext;
-    QLabel *m_pageLabel;
     DesignerSelection m_selection;
     QList<DesignerSelection> m_selected;
     bool m_syncing = false;
     // Canvas items of the last rebuild: kept alive until the next one, since a
     // rebuild may come from inside one of their own mouse handlers.
     std::vector<std::unique_ptr<QGraphicsItem>> m_retired;
-    QList<QList<DesignerItem *>> m_items;
+    QList<QList<QGraphicsRectItem *>> m_items;
     QList<double> m_bandTops; // scene y of each band's area
     QList<QGraphicsRectItem *> m_captions;
-    bool m_loading = false;
     int m_cleanIndex = 0;
 
-    // Property panel.
-    QLineEdit *m_pName;
-    QLineEdit *m_pText;
-    QDoubleSpinBox *m_pX, *m_pY, *m_pW, *m_pH, *m_pFontSize, *m_pBandHeight;
-    QCheckBox *m_pBold, *m_pWrap;
-    QComboBox *m_pAlign, *m_pFormat, *m_pBorder, *m_pFont, *m_pFill, *m_pDigits;
-    // Page setup.
-    QComboBox *m_pPaper;
-    QCheckBox *m_pLandscape;
-    QDoubleSpinBox *m_pMarginRight, *m_pMarginLeft, *m_pMarginTop, *m_pMarginBottom;
-    QComboBox *m_pBaseFont, *m_pBaseDigits;
-    QDoubleSpinBox *m_pBaseFontSize;
-    void loadPage();
-    void applyPage();
-};
-
-// The canvas: accepts fields dropped from the tree.
-class DesignerCanvas : public QGraphicsView {
-    Q_OBJECT
-public:
-    DesignerCanvas(TfrmReportDesigner *designer, QGraphicsScene *scene);
-    static QString itemsMimeType() { return QStringLiteral("application/x-dorv-report-items"); }
-
-protected:
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    TfrmReportDesigner *m_designer;
-};
-
-// The field tree: each source under the name the designer shows, its fields below.
-class DesignerFieldTree : public QTreeWidget {
-    Q_OBJECT
-public:
-    explicit DesignerFieldTree(QWidget *parent);
-    static QString mimeType() { return QStringLiteral("application/x-dorv-report-field"); }
-    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
-    QStringList mimeTypes() const override { return {mimeType()}; }
-    // The tree item of "source.field" (or "page"), null when none.
-    QTreeWidgetItem *findExpression(const QString &expression) const;
+    class DesignerProperties *m_properties;
 };
