@@ -2,7 +2,7 @@
 #include "commands.h"
 #include "data/database.h"
 #include "data/schema.h"
-#include "shell/userstore.h"
+#include "accounts/userstore.h"
 #include "accounts/pgroles.h"
 
 #include <QCommandLineParser>

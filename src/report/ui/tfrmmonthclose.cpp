@@ -6,7 +6,7 @@
 #include "common/ui/messages.h"
 #include "report/ui/officepreview.h"
 #include "report/ui/tfrmrep.h"
-#include "shell/loginstore.h"
+#include "accounts/loginstore.h"
 #include "timesheet/daydate.h"
 
 #include <QHeaderView>

@@ -11,7 +11,7 @@
 #include "report/ui/monthchartview.h"
 #include "report/monthclose.h"
 #include "report/reportstore.h"
-#include "shell/loginstore.h"
+#include "accounts/loginstore.h"
 
 #include <QApplication>
 #include <QSet>

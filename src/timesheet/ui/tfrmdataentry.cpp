@@ -6,7 +6,7 @@
 #include "common/ui/application.h"
 #include "common/ui/messages.h"
 #include "dialogs/ui/searchindataset.h"
-#include "shell/loginstore.h"
+#include "accounts/loginstore.h"
 #include "timesheet/daydate.h"
 #include "timesheet/dayentryhints.h"
 #include "timesheet/dayflagrules.h"
