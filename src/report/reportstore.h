@@ -3,11 +3,10 @@
 // go into a statement, so the store's indexes serve each of them.
 
 #include "dialogs/persistentquery.h"
-#include "report/monthquery.h"
+#include "data/statement.h"
+#include "report/monthfilter.h"
 
 #include <QHash>
-#include "data/statement.h"
-
 #include <QSqlQuery>
 
 namespace ReportStore {
