@@ -5,7 +5,7 @@
 // checked in code against the stored text, never compared in SQL. User names
 // compare as at login (see usersNamed). Also the accounts that dorv-admin adds.
 
-#include "dialogs/persistentquery.h"
+#include "data/persistentquery.h"
 
 #include <QList>
 #include <QString>

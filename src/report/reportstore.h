@@ -2,7 +2,7 @@
 // Every statement of the report form and its approvals. Only the chosen filters
 // go into a statement, so the store's indexes serve each of them.
 
-#include "dialogs/persistentquery.h"
+#include "data/persistentquery.h"
 #include "data/statement.h"
 #include "report/monthfilter.h"
 
