@@ -14,18 +14,6 @@
 #include <QShortcut>
 
 namespace {
-template <class F>
-void guarded(F &&f)
-{
-    try {
-        f();
-    } catch (const MonthCloseError &e) {
-        Messages::showError(e.message());
-    } catch (...) {
-        DorvApplication::reportException(std::current_exception());
-    }
-}
-
 // Today as yyyy/mm/dd of the Jalali calendar.
 QString jalali(const QDate &d)
 {

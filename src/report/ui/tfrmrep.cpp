@@ -23,16 +23,6 @@
 #include <QStyledItemDelegate>
 
 namespace {
-// Runs a handler; an error reaches the general error display and the form stays open.
-template <class F>
-void guarded(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-        DorvApplication::reportException(std::current_exception());
-    }
-}
 // Flags drawn as a check box in the middle of their cell.
 class CheckBoxDelegate : public QStyledItemDelegate {
 public:

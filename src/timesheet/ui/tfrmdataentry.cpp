@@ -44,17 +44,6 @@ constexpr int kTitleIdColumn = 5;
 
 bool isEnter(const QKeyEvent *e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
-// Any failure of a handler reaches the general error display; the form stays open.
-template <class F>
-void guarded(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-        DorvApplication::reportException(std::current_exception());
-    }
-}
-
 QString cell(const QTableWidget *grid, int row, int column)
 {
     const QTableWidgetItem *it = grid->item(row, column);
