@@ -10,7 +10,7 @@
 #include "common/ui/application.h"
 #include "data/database.h"
 #include "generator.h"
-#include "shell/loginstore.h"
+#include "accounts/loginstore.h"
 #include "timesheet/ui/tfrmdataentry.h"
 
 #include <QElapsedTimer>

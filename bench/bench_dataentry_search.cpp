@@ -11,7 +11,7 @@
 #include "common/ui/showformmodal.h"
 #include "data/database.h"
 #include "dialogs/ui/searchindataset.h"
-#include "shell/loginstore.h"
+#include "accounts/loginstore.h"
 #include "timesheet/timesheetstore.h"
 #include "timesheet/ui/tfrmdataentry.h"
 

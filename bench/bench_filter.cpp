@@ -1,7 +1,7 @@
 // Filtering the search-and-pick dialog's list per keystroke, on 100,000 rows:
 // the time from a change of a search text to the list being painted again.
 // Run by hand: build-*/bench/bench_filter [rows]
-#include "dialogs/persistentquery.h"
+#include "data/persistentquery.h"
 #include "dialogs/picklistmodel.h"
 #include "dialogs/ui/dbgrid.h"
 #include "dialogs/ui/searchindataset.h"

@@ -9,7 +9,7 @@
 #include "data/statement.h"
 #include "report/monthclose.h"
 #include "report/ui/tfrmmonthclose.h"
-#include "shell/loginstore.h"
+#include "accounts/loginstore.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

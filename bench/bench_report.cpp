@@ -17,7 +17,7 @@
 #include "report/monthquery.h"
 #include "report/reportstore.h"
 #include "report/ui/tfrmrep.h"
-#include "shell/loginstore.h"
+#include "accounts/loginstore.h"
 
 #include <QAction>
 #include <QCommandLineParser>

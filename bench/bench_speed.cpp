@@ -18,7 +18,7 @@
 #include "accounts/pgroles.h"
 #include "data/statement.h"
 #include "report/monthquery.h"
-#include "shell/userstore.h"
+#include "accounts/userstore.h"
 #include "timesheet/daydate.h"
 #include "timesheet/daysave.h"
 #include "timesheet/timesheetstore.h"

@@ -1,7 +1,8 @@
 #include "pgroles.h"
 
+#include "accounts/passwordhash.h"
 #include "common/persiantext.h"
-#include "shell/passwordhash.h"
+#include "data/schema.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
@@ -623,3 +624,8 @@ bool changeOwnPassword(const QString &userName, const QString &current, const QS
     return changed;
 }
 } // namespace PgRoles
+
+// Step 9 of the schema installs the server side through this hook, since
+// data/ lies below accounts/. CMakeLists.txt links this object into every
+// program of dorvcore, so the hook is set before any store is opened.
+extern "C" const bool dorvPgRolesInstallerSet = (Schema::setSecurityInstaller(&PgRoles::installSecurity), true);

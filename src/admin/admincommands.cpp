@@ -1,8 +1,9 @@
 // init, user and demo commands of dorv-admin, and what the commands share.
 #include "commands.h"
+#include "console.h"
 #include "data/database.h"
 #include "data/schema.h"
-#include "shell/userstore.h"
+#include "accounts/userstore.h"
 #include "accounts/pgroles.h"
 
 #include <QCommandLineParser>
@@ -14,17 +15,6 @@
 #include <unistd.h>
 
 namespace {
-QTextStream &out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
-QTextStream &err()
-{
-    static QTextStream s(stderr);
-    return s;
-}
-
 [[noreturn]] void fail(const QString &message) { throw std::runtime_error(message.toStdString()); }
 
 int userCount()

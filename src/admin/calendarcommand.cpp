@@ -1,6 +1,7 @@
 // calendar: a standard-time year generated as the form does, and its holidays
 // imported from a holiday list (CSV or iCalendar).
 #include "commands.h"
+#include "console.h"
 #include "data/database.h"
 #include "masterdata/holidays.h"
 #include "progressline.h"
@@ -11,12 +12,6 @@
 
 namespace {
 [[noreturn]] void fail(const QString &message) { throw std::runtime_error(message.toStdString()); }
-
-QTextStream &out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
 
 int number(const QCommandLineParser &parser, const QString &name, int low, int high)
 {

@@ -1,6 +1,7 @@
 // dorv-admin date: converts dates between the Jalali and the Gregorian calendar
 // for scripts and administrators, with the same converters the program uses.
 #include "commands.h"
+#include "console.h"
 
 #include "calendar/jalalicalendar.h"
 #include "calendar/simplejalali.h"
@@ -54,18 +55,6 @@ const char16_t *const weekdayUsage =
     u"number, 0 = Saturday ... 6 = Friday, and its Persian name.\n"
     u"\n"
     u"Exit status: 0 on success, 1 for a date that is not valid, 2 for a usage error.\n";
-
-QTextStream &out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-QTextStream &err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
 
 int usageError(const QString &message, const QString &command)
 {

@@ -2,6 +2,7 @@
 #include "commands.h"
 #include "csv.h"
 #include "common/atomicfile.h"
+#include "common/outsidetext.h"
 #include "progressline.h"
 #include "data/database.h"
 #include "timesheet/dayimport.h"
@@ -13,21 +14,11 @@
 #include <stdexcept>
 
 namespace {
-QString csvField(const QString &t)
-{
-    if (!t.contains(QLatin1Char(',')) && !t.contains(QLatin1Char('"')) && !t.contains(QLatin1Char('\n')) &&
-        !t.contains(QLatin1Char('\r')))
-        return t;
-    QString q = t;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 QString csvLine(const QStringList &fields)
 {
     QStringList out;
     for (const QString &f : fields)
-        out << csvField(f);
+        out << OutsideText::csvField(f);
     return out.join(QLatin1Char(',')) + QStringLiteral("\r\n");
 }
 

@@ -84,16 +84,6 @@ QJsonObject toJson(const PersonMonthStatus &s)
                                     {QStringLiteral("manager"), approver(s.approval.manager, s.managerName)}}}};
 }
 
-QString csvField(const QString &t)
-{
-    // A spreadsheet would run a text that starts like a formula.
-    QString v = OutsideText::guardCell(t);
-    if (!v.contains(QLatin1Char(',')) && !v.contains(QLatin1Char('"')) && !v.contains(QLatin1Char('\n')))
-        return v;
-    v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + v + QLatin1Char('"');
-}
-
 void writeCsv(const QString &path, const QList<PersonMonthStatus> &all)
 {
     QString text = QStringLiteral("person,name,recordedDays,missingDays,unbalancedDays,worked,overtime,shortfall,"
@@ -113,7 +103,7 @@ void writeCsv(const QString &path, const QList<PersonMonthStatus> &all)
                             s.approval.manager};
         QStringList out;
         for (const QString &x : f)
-            out << csvField(x);
+            out << OutsideText::csvField(OutsideText::guardCell(x)); // a spreadsheet would run a formula
         text += out.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     }
     // Written whole or not at all: a kill leaves the earlier file.

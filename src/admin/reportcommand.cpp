@@ -1,6 +1,7 @@
 // dorv-admin report month: the month as the report form shows it, for payroll
 // and scripts, read through the same month query.
 #include "commands.h"
+#include "console.h"
 #include "progressline.h"
 #include "reportpdf.h"
 
@@ -18,17 +19,6 @@
 #include <QTextStream>
 
 namespace {
-QTextStream &out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
-QTextStream &err()
-{
-    static QTextStream s(stderr);
-    return s;
-}
-
 int usageError(const QString &message, const QCommandLineParser &parser)
 {
     err() << "dorv-admin report: " << message << "\n\n" << parser.helpText();

@@ -1,5 +1,6 @@
 // backup, copy and check: a store saved, moved to another store, and examined.
 #include "commands.h"
+#include "console.h"
 #include "progressline.h"
 #include "data/database.h"
 #include "data/schema.h"
@@ -12,12 +13,6 @@
 #include <stdexcept>
 
 namespace {
-QTextStream &out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
-
 StoreLocation sourceStore(const QCommandLineParser &parser)
 {
     return StoreLocation::parse(Settings::databaseSpec(parser.value(QStringLiteral("database")),

@@ -23,6 +23,16 @@ QString OutsideText::unguardCell(const QString &text)
     return text.startsWith(QLatin1Char('\'')) && formulaAfterApostrophes(text, 1) ? text.mid(1) : text;
 }
 
+QString OutsideText::csvField(const QString &text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
+        !text.contains(QLatin1Char('\r')))
+        return text;
+    QString q = text;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
 QString OutsideText::quoted(const QString &text, qsizetype length)
 {
     if (text.size() <= length)

@@ -14,6 +14,10 @@ QString guardCell(const QString &text);
 // file written by the system and read back gives the same text.
 QString unguardCell(const QString &text);
 
+// One field of a CSV line (RFC 4180): in double quotes, its quotes doubled,
+// when it holds a comma, a quote or a line break; else as it stands.
+QString csvField(const QString &text);
+
 // Outside input quoted in a message: as it stands when short, else its first
 // `length` characters and "…" (a megabyte of digits is no number to repeat).
 QString quoted(const QString &text, qsizetype length = 20);

@@ -11,6 +11,13 @@ QString trimControl(const QString &text)
     return text.mid(start, end - start);
 }
 
+QString hoursMinutesText(qint64 minutes)
+{
+    const qint64 a = minutes < 0 ? -minutes : minutes;
+    return (minutes < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 60) + QLatin1Char(':')
+        + QStringLiteral("%1").arg(a % 60, 2, 10, QLatin1Char('0'));
+}
+
 namespace {
 char16_t latinDigit(char16_t c)
 {

@@ -7,6 +7,10 @@
 // Leading and trailing characters with codes 32 and below are removed.
 QString trimControl(const QString &text);
 
+// "h:mm" of a number of minutes, as every screen and file shows an amount of
+// time: a negative amount keeps its sign once ("-1:05").
+QString hoursMinutesText(qint64 minutes);
+
 namespace PersianText {
 // Persian (U+06F0..) and Arabic-Indic (U+0660..) digits become ASCII digits;
 // everything else is left as it stands.

@@ -1,6 +1,5 @@
 #include "schema.h"
 #include "dayfields.h"
-#include "accounts/pgroles.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -90,6 +89,18 @@ void execRaw(const QString &text)
     QSqlQuery q(Database::connection());
     if (!q.exec(text))
         throw Database::error(q.lastError(), text);
+}
+
+SecurityInstaller securityInstaller = nullptr;
+
+void installSecurity()
+{
+    // A program without the accounts layer must not upgrade a server store
+    // to step 9 without its walls.
+    if (!securityInstaller)
+        throw DbError(QStringLiteral("This program cannot install the database server's roles and row policies; "
+                                     "upgrade the store with dorv-admin init."));
+    securityInstaller();
 }
 
 // The store's own tables, without SQLite's internal ones.
@@ -308,7 +319,7 @@ QList<Step> steps()
         // SQLite the file's permissions are the gate; nothing changes.
         [](Dialect d) {
             if (d == Dialect::PostgreSQL)
-                PgRoles::installSecurity();
+                installSecurity();
         },
     };
 }
@@ -428,6 +439,7 @@ QStringList duplicateDays() { return listDuplicateDays(); }
 QString versionTableName() { return kVersionTable; }
 
 QString roleTableName() { return QStringLiteral("DorvRoles"); }
+void setSecurityInstaller(SecurityInstaller install) { securityInstaller = install; }
 QString dayVersionsTableName() { return QStringLiteral("DayVersions"); }
 
 QString columnSql(const Column &c, Dialect d)

@@ -37,6 +37,11 @@ QString dayVersionsTableName();
 // On PostgreSQL, which database role is which user (step 9); not copied with
 // the data, since roles belong to the server (accounts/pgroles.h).
 QString roleTableName();
+// What step 9 runs on PostgreSQL: the store's server-side security, which
+// lives with the accounts (PgRoles::installSecurity registers itself, since
+// this layer is below them).
+using SecurityInstaller = void (*)();
+void setSecurityInstaller(SecurityInstaller install);
 
 // Run on every open; writes nothing unless an upgrade is due. Refuses, with a
 // message that names the store, a store that is not this system's database (no

@@ -8,7 +8,7 @@
 // horizontal header gives each field's title, name, width and visibility under
 // the roles below, which DbGrid (dialogs/ui/dbgrid.h) reads to build its columns.
 
-#include "persistentquery.h"
+#include "data/persistentquery.h"
 #include "searchfilter.h"
 
 #include <QAbstractProxyModel>

@@ -6,11 +6,8 @@
 #include "monthclose.h"
 #include "monthquery.h"
 #include "reportstore.h"
-#include "reportfolders.h"
-#include "template.h"
 
 #include <QMap>
-#include <stdexcept>
 
 namespace ReportMonth {
 
@@ -194,16 +191,6 @@ QString pdfFileName(const MonthFilter &filter)
     if (!f.month.isEmpty())
         parts << QStringLiteral("%1").arg(f.month.toInt(), 2, 10, QLatin1Char('0'));
     return parts.join(QLatin1Char('-')) + QStringLiteral(".pdf");
-}
-
-void writePdf(const MonthResult &month, const QString &fileName)
-{
-    const ReportTemplate report =
-        TemplateIO::read(ReportFolders::ReportFileName(QString::fromLatin1(kTimeSheetReportFile)));
-    const ReportData data = toReportData(month);
-    QString error;
-    if (!ReportEngine(report, data).writePdf(fileName, &error))
-        throw std::runtime_error(error.toStdString());
 }
 
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The bridge from the month query to the report engine: the month result as
-// the named sources, and the month printed to PDF with the template that
-// the report file lookup finds.
+// the named sources, and what a PDF of it says about itself.
 
 #include "engine.h"
 #include "enginedata.h"
@@ -33,12 +32,6 @@ QList<ReportRecord> projectHours(const MonthResult &month);
 // date is empty when the history has no such change (an approval older than
 // the history). Empty for a listing of every person or every month. Throws DbError.
 ReportRecord approvals(const MonthResult &month);
-
-// Looks up "RepTimeSheet.rtm", reads it and writes the month as a PDF file.
-// Throws TemplateError for a missing or unreadable template and
-// std::runtime_error when the file cannot be written. Needs a GUI application
-// object (fonts), which may run on the offscreen platform.
-void writePdf(const MonthResult &month, const QString &fileName);
 
 // What a PDF of the data says about itself: the title names the person and the
 // month when the days are one person's in one month.

@@ -301,13 +301,7 @@ void recordChange(const QString &person, int year, int month, ApprovalLevel leve
                    {QStringLiteral("Reason"), reason}});
 }
 
-QString hoursMinutes(const TimeAmount &t)
-{
-    const qint64 total = t.totalMinutes();
-    const qint64 a = qAbs(total);
-    return QStringLiteral("%1%2:%3").arg(total < 0 ? QStringLiteral("-") : QString()).arg(a / 60).arg(a % 60, 2, 10,
-                                                                                                     QLatin1Char('0'));
-}
+QString hoursMinutes(const TimeAmount &t) { return hoursMinutesText(t.totalMinutes()); }
 
 QList<QPair<QString, QString>> totalsOnScreen(const MonthResult &month)
 {

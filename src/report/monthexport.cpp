@@ -29,17 +29,6 @@ QString amountText(const std::optional<TimeAmount> &t)
     return sign + QStringLiteral("%1:%2").arg(std::abs(t->hours)).arg(std::abs(t->minutes), 2, 10, QLatin1Char('0'));
 }
 
-QString csvField(const QString &s)
-{
-    if (s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n')) ||
-        s.contains(QLatin1Char('\r'))) {
-        QString q = s;
-        q.replace(QLatin1String("\""), QLatin1String("\"\""));
-        return QLatin1Char('"') + q + QLatin1Char('"');
-    }
-    return s;
-}
-
 QString cellText(const QVariant &v)
 {
     if (v.isNull())
@@ -147,17 +136,17 @@ QString toCsv(const MonthResult &month)
         QStringList row;
         for (const QString &c : header) {
             if (c == QLatin1String("tar_date"))
-                row << csvField(d.tar_date);
+                row << OutsideText::csvField(d.tar_date);
             else if (c == QLatin1String("UserName"))
-                row << csvField(OutsideText::guardCell(d.UserName));
+                row << OutsideText::csvField(OutsideText::guardCell(d.UserName));
             else if (c == QLatin1String("DayTotalHour"))
                 row << (d.dayTotal ? QString::number(d.dayTotal->hours) : QString());
             else if (c == QLatin1String("DayTotalMinute"))
                 row << (d.dayTotal ? QString::number(d.dayTotal->minutes) : QString());
             else if (const QVariant v = d.value(c); v.typeId() == QMetaType::QString)
-                row << csvField(OutsideText::guardCell(v.toString()));
+                row << OutsideText::csvField(OutsideText::guardCell(v.toString()));
             else
-                row << csvField(cellText(v));
+                row << OutsideText::csvField(cellText(v));
         }
         out += row.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     }

@@ -13,15 +13,6 @@ TimeAmount TimeAmount::fromMinutes(qint64 totalMinutes)
 }
 
 namespace {
-// A decimal number without leading zeros; other text stays as it is.
-QString decimalText(const QString &text)
-{
-    QString t = PersianText::toLatinDigits(trimControl(text));
-    bool ok = false;
-    const qlonglong n = t.toLongLong(&ok);
-    return ok && n >= 0 ? QString::number(n) : t;
-}
-
 QString cut(const QString &text, int width) { return text.left(width); }
 
 // Integers as int on both stores (SQLite hands 64-bit values, PostgreSQL the column's type).
@@ -58,11 +49,6 @@ struct MinuteSum {
     }
 };
 } // namespace
-
-MonthFilter MonthFilter::normalized() const
-{
-    return {trimControl(personCode), decimalText(year), decimalText(month)};
-}
 
 QVariant DayRow::value(const QString &column) const
 {

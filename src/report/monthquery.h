@@ -15,6 +15,8 @@
 // that have a standard-time calendar day and match the filter. The totals, the
 // day totals and the project list are computed from those rows, as whole minutes.
 
+#include "report/monthfilter.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,17 +31,6 @@ struct TimeAmount {
     static TimeAmount fromMinutes(qint64 totalMinutes);
     qint64 totalMinutes() const { return qint64(hours) * 60 + minutes; }
     bool operator==(const TimeAmount &) const = default;
-};
-
-// What the report lists. An empty text leaves that choice out. Texts may carry
-// Persian digits and blanks; they are read as decimal numbers without leading zeros.
-struct MonthFilter {
-    QString personCode; // TimeSheetMasters.PersonalCode; empty: every person
-    QString year;       // empty: every year
-    QString month;      // "1" to "12"; empty: every month
-
-    // Trimmed, digits made Latin, leading zeros dropped ("07" -> "7").
-    MonthFilter normalized() const;
 };
 
 // One allocation row of a day, with its looked-up titles. (Not AllocationRow:
@@ -84,18 +75,6 @@ struct TotalQuantity {
     QString hoursResult;    // SumHourMorakhasi, SumAmozehH, SumKarkardH, ...
     QString minutesResult;  // SumMinuteMorakhasi, SumAmozeshM, SumKarkardM, ...
 };
-
-// The approval row of a person's month. An approval is in force when its text is not empty.
-struct ApprovalState {
-    bool rowExists = false;
-    QString supervisor;     // TaeedKonnade1; empty (or null) when not in force
-    QString manager;        // TaeedKonnade2
-    bool supervisorApproved() const { return !supervisor.isEmpty(); }
-    bool managerApproved() const { return !manager.isEmpty(); }
-};
-
-// The two approvals of a month: TaeedKonnade1 and TaeedKonnade2.
-enum class ApprovalLevel { Supervisor, Manager };
 
 struct MonthResult {
     MonthFilter filter;                  // normalized

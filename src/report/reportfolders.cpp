@@ -1,5 +1,5 @@
 #include "reportfolders.h"
-#include "shell/language.h"
+#include "common/language.h"
 
 #include <QCoreApplication>
 #include <QDir>

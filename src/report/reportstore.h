@@ -2,12 +2,11 @@
 // Every statement of the report form and its approvals. Only the chosen filters
 // go into a statement, so the store's indexes serve each of them.
 
-#include "dialogs/persistentquery.h"
-#include "report/monthquery.h"
+#include "data/persistentquery.h"
+#include "data/statement.h"
+#include "report/monthfilter.h"
 
 #include <QHash>
-#include "data/statement.h"
-
 #include <QSqlQuery>
 
 namespace ReportStore {

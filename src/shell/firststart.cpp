@@ -2,7 +2,7 @@
 
 #include "common/persiantext.h"
 #include "data/database.h"
-#include "shell/userstore.h"
+#include "accounts/userstore.h"
 
 QString FirstStart::accountProblem(const QString &userName, const QString &personName, const QString &password,
                                    const QString &repeated)

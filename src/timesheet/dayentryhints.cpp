@@ -63,12 +63,7 @@ QString AllocationTotal::text() const
     return out;
 }
 
-QString DayEntryHints::hoursMinutes(qint64 minutes)
-{
-    const qint64 a = minutes < 0 ? -minutes : minutes;
-    return (minutes < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 60) + QLatin1Char(':')
-        + QStringLiteral("%1").arg(a % 60, 2, 10, QLatin1Char('0'));
-}
+QString DayEntryHints::hoursMinutes(qint64 minutes) { return hoursMinutesText(minutes); }
 
 AllocationTotal DayEntryHints::allocationTotal(const DayRecord &day)
 {

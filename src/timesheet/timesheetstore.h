@@ -3,7 +3,7 @@
 // driver's text. Identifiers are bound as integers, so both stores compare
 // them with their key column through its index.
 
-#include "dialogs/persistentquery.h"
+#include "data/persistentquery.h"
 #include "timesheet/daydate.h"
 #include "timesheet/dayrecord.h"
 

@@ -6,9 +6,9 @@
 #include "accounts/pgroles.h"
 #include "adminrun.h"
 #include "data/schema.h"
-#include "shell/loginstore.h"
-#include "shell/passwordhash.h"
-#include "shell/userstore.h"
+#include "accounts/loginstore.h"
+#include "accounts/passwordhash.h"
+#include "accounts/userstore.h"
 #include "testdb.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 // exit status and what it leaves in the database.
 #include "adminrun.h"
 #include "data/database.h"
-#include "shell/loginstore.h"
-#include "shell/passwordhash.h"
+#include "accounts/loginstore.h"
+#include "accounts/passwordhash.h"
 #include "testdb.h"
 #include "unprivileged.h"
 

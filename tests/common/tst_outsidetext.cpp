@@ -1,5 +1,5 @@
 // Text at the system's edge: spreadsheet cells guarded against formulas and
-// read back to the same text, and outside input quoted by its start.
+// read back to the same text, CSV fields, and outside input quoted by its start.
 #include "common/outsidetext.h"
 
 #include <QTest>
@@ -33,6 +33,26 @@ private slots:
         QFETCH(QString, guarded);
         QCOMPARE(OutsideText::guardCell(text), guarded);
         QCOMPARE(OutsideText::unguardCell(guarded), text);
+    }
+
+    // A field that would end or split its line is quoted; a bare carriage
+    // return too, which spreadsheets take for a line break.
+    void csvFields_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("plain") << u"علی رضايي"_s << u"علی رضايي"_s;
+        QTest::newRow("comma") << u"a,b"_s << u"\"a,b\""_s;
+        QTest::newRow("quote doubled") << u"say \"hi\""_s << u"\"say \"\"hi\"\"\""_s;
+        QTest::newRow("line feed") << u"a\nb"_s << u"\"a\nb\""_s;
+        QTest::newRow("carriage return") << u"a\rb"_s << u"\"a\rb\""_s;
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void csvFields()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        QCOMPARE(OutsideText::csvField(text), field);
     }
 
     void quoted_data()

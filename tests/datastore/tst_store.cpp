@@ -3,9 +3,9 @@
 // Run with --worker, the program is one of several processes writing at once.
 #include "data/database.h"
 #include "data/schema.h"
-#include "shell/loginstore.h"
-#include "shell/passwordhash.h"
-#include "shell/userstore.h"
+#include "accounts/loginstore.h"
+#include "accounts/passwordhash.h"
+#include "accounts/userstore.h"
 #include "testdb.h"
 #include "unprivileged.h"
 

@@ -1,6 +1,6 @@
 // The report file lookup and JoinPath over a program folder of the test's own.
 #include "report/reportfolders.h"
-#include "shell/language.h"
+#include "common/language.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "testdb.h"
-#include "shell/passwordhash.h"
+#include "accounts/passwordhash.h"
 #include "accounts/pgroles.h"
 
 #include <QSqlDatabase>

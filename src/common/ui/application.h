@@ -4,6 +4,7 @@
 // handler caught.
 
 #include <QApplication>
+#include <exception>
 
 class DorvApplication : public QApplication {
 public:
@@ -17,3 +18,15 @@ public:
     // Shows an exception's own text; returns true when it was one we know.
     static void reportException(std::exception_ptr error);
 };
+
+// Runs a form's handler: any error it throws reaches the general error display
+// and the form stays open.
+template <class F>
+void guarded(F &&f)
+{
+    try {
+        f();
+    } catch (...) {
+        DorvApplication::reportException(std::current_exception());
+    }
+}

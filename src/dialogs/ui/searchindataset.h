@@ -3,7 +3,7 @@
 // query: it lists the query's visible fields, filters the rows by up to two
 // search texts, sorts them by a clicked title and hands back one key value.
 //
-// Callers use the two entry operations with a PersistentQuery (dialogs/persistentquery.h):
+// Callers use the two entry operations with a PersistentQuery (data/persistentquery.h):
 //
 //   QVariant id;
 //   if (PickFromDataSet(qry, QStringLiteral("IDPass"), id) && qry.locate(QStringLiteral("IDPass"), id))
@@ -23,7 +23,7 @@
 // may type into edSearchStr1, move the current row of dbgSearch, and returns
 // mrOk (confirm) or mrCancel.
 
-#include "dialogs/persistentquery.h"
+#include "data/persistentquery.h"
 #include "common/ui/webbutton.h"
 
 #include <QDialog>

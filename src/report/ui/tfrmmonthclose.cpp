@@ -6,7 +6,7 @@
 #include "common/ui/messages.h"
 #include "report/ui/officepreview.h"
 #include "report/ui/tfrmrep.h"
-#include "shell/loginstore.h"
+#include "accounts/loginstore.h"
 #include "timesheet/daydate.h"
 
 #include <QHeaderView>
@@ -14,18 +14,6 @@
 #include <QShortcut>
 
 namespace {
-template <class F>
-void guarded(F &&f)
-{
-    try {
-        f();
-    } catch (const MonthCloseError &e) {
-        Messages::showError(e.message());
-    } catch (...) {
-        DorvApplication::reportException(std::current_exception());
-    }
-}
-
 // Today as yyyy/mm/dd of the Jalali calendar.
 QString jalali(const QDate &d)
 {

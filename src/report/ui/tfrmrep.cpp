@@ -11,7 +11,7 @@
 #include "report/ui/monthchartview.h"
 #include "report/monthclose.h"
 #include "report/reportstore.h"
-#include "shell/loginstore.h"
+#include "accounts/loginstore.h"
 
 #include <QApplication>
 #include <QSet>
@@ -23,16 +23,6 @@
 #include <QStyledItemDelegate>
 
 namespace {
-// Runs a handler; an error reaches the general error display and the form stays open.
-template <class F>
-void guarded(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-        DorvApplication::reportException(std::current_exception());
-    }
-}
 // Flags drawn as a check box in the middle of their cell.
 class CheckBoxDelegate : public QStyledItemDelegate {
 public:

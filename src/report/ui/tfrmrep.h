@@ -4,7 +4,7 @@
 // the supervisor's and the manager's approval of the month. Beside the day's
 // allocations the month chart shows the filtered days as the print draws them.
 
-#include "dialogs/persistentquery.h"
+#include "data/persistentquery.h"
 #include "report/monthquery.h"
 #include "report/reportstore.h"
 

@@ -4,7 +4,7 @@
 #include "common/ui/messages.h"
 #include "data/database.h"
 #include "shell/firststart.h"
-#include "shell/userstore.h"
+#include "accounts/userstore.h"
 
 #include <QFileDialog>
 #include <QFormLayout>

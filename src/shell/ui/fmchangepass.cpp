@@ -1,7 +1,7 @@
 #include "fmchangepass.h"
 #include "common/ui/messages.h"
-#include "shell/loginstore.h"
-#include "shell/userstore.h"
+#include "accounts/loginstore.h"
+#include "accounts/userstore.h"
 
 #include <QFormLayout>
 #include <QLabel>

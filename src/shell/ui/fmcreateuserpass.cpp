@@ -1,8 +1,8 @@
 #include "fmcreateuserpass.h"
 #include "dialogs/ui/searchindataset.h"
 #include "common/ui/messages.h"
-#include "shell/loginstore.h"
-#include "shell/userstore.h"
+#include "accounts/loginstore.h"
+#include "accounts/userstore.h"
 #include "common/ui/webbutton.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // menu. The user is chosen with the search-and-pick dialog; confirming sets or
 // clears that user's supervisor flag ISSarparast. Users are never created here.
 
-#include "dialogs/persistentquery.h"
+#include "data/persistentquery.h"
 
 #include <QDialog>
 

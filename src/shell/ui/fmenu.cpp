@@ -3,7 +3,7 @@
 #include "common/ui/application.h"
 #include "fpass.h"
 #include "common/ui/messages.h"
-#include "shell/loginstore.h"
+#include "accounts/loginstore.h"
 #include "common/ui/showformmodal.h"
 #include "fmchangepass.h"
 #include "fmcreateuserpass.h"

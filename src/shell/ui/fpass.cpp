@@ -5,7 +5,7 @@
 #include "data/database.h"
 #include "fmenu.h"
 #include "common/ui/messages.h"
-#include "shell/loginstore.h"
+#include "accounts/loginstore.h"
 #include "common/ui/showformmodal.h"
 
 #include <QFileInfo>

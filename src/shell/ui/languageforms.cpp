@@ -1,6 +1,6 @@
 #include "languageforms.h"
 
-#include "shell/language.h"
+#include "common/language.h"
 
 #include <QLayout>
 #include <QWidget>

@@ -6,7 +6,7 @@
 #include "common/ui/application.h"
 #include "common/ui/messages.h"
 #include "dialogs/ui/searchindataset.h"
-#include "shell/loginstore.h"
+#include "accounts/loginstore.h"
 #include "timesheet/daydate.h"
 #include "timesheet/dayentryhints.h"
 #include "timesheet/dayflagrules.h"
@@ -43,17 +43,6 @@ constexpr int kProjectIdColumn = 4;
 constexpr int kTitleIdColumn = 5;
 
 bool isEnter(const QKeyEvent *e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
-
-// Any failure of a handler reaches the general error display; the form stays open.
-template <class F>
-void guarded(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-        DorvApplication::reportException(std::current_exception());
-    }
-}
 
 QString cell(const QTableWidget *grid, int row, int column)
 {

@@ -1,7 +1,7 @@
 // The grid column settings dialog: nothing reaches the grid before OK, OK
 // rebuilds the columns from the dialog, hidden columns can come back.
 // Run with DORV_SHOT_DIR=<folder> to save a picture of the dialog there.
-#include "dialogs/persistentquery.h"
+#include "data/persistentquery.h"
 #include "dialogs/picklistmodel.h"
 #include "dialogs/ui/colorbox.h"
 #include "dialogs/ui/dbgrid.h"

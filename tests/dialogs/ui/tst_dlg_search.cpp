@@ -1,6 +1,6 @@
 // The search-and-pick dialog: the filter rule, what is listed, the start row,
 // the ways to confirm and to cancel, and the caller's query after each of them.
-#include "dialogs/persistentquery.h"
+#include "data/persistentquery.h"
 #include "dialogs/picklistmodel.h"
 #include "dialogs/ui/dbgrid.h"
 #include "dialogs/ui/searchindataset.h"

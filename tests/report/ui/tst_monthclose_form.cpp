@@ -10,7 +10,7 @@
 #include "report/reportfolders.h"
 #include "report/ui/preview.h"
 #include "report/ui/tfrmmonthclose.h"
-#include "shell/loginstore.h"
+#include "accounts/loginstore.h"
 #include "testdb.h"
 
 #include <QAction>

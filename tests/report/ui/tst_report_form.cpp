@@ -8,8 +8,7 @@
 #include "report/ui/monthchartview.h"
 #include "report/ui/tfrmrep.h"
 #include "../reportfixture.h"
-#include "shell/loginstore.h"
-#include "shell/ui/fmenu.h"
+#include "accounts/loginstore.h"
 
 #include <QAction>
 #include <QDir>
@@ -360,22 +359,6 @@ private slots:
         }
         QDir(folder).removeRecursively();
         QCOMPARE(opened, QStringList{u"PrintPreview"_qs});
-    }
-
-    void menuOpensTheReport()
-    {
-        TestDb db(Dialect::SQLite);
-        login(u"ali"_qs, false);
-        TfrmMainMenu menu;
-        QString opened;
-        {
-            ModalScript s([&](QDialog *d) {
-                opened = d->objectName();
-                return 0;
-            });
-            menu.findChild<QAction *>(u"N11"_qs)->trigger();
-        }
-        QCOMPARE(opened, u"frmrep"_qs);
     }
 };
 

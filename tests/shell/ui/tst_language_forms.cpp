@@ -1,5 +1,5 @@
 // InitForms and InitAnchors over Qt's layouts and positioned children.
-#include "shell/language.h"
+#include "common/language.h"
 #include "shell/ui/languageforms.h"
 
 #include <QHBoxLayout>

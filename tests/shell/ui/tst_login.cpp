@@ -1,6 +1,6 @@
 // The login form and the main menu, driven offscreen against a real store.
 #include "data/database.h"
-#include "shell/loginstore.h"
+#include "accounts/loginstore.h"
 #include "common/ui/application.h"
 #include "shell/ui/fmenu.h"
 #include "shell/ui/fpass.h"

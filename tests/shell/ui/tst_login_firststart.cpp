@@ -6,7 +6,7 @@
 #include "common/ui/messages.h"
 #include "common/ui/showformmodal.h"
 #include "data/database.h"
-#include "shell/loginstore.h"
+#include "accounts/loginstore.h"
 #include "shell/ui/ffirststart.h"
 #include "shell/ui/fpass.h"
 

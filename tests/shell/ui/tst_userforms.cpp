@@ -2,7 +2,7 @@
 // of both stores, with passwords kept as digests.
 #include "dialogs/ui/dbgrid.h"
 #include "dialogs/ui/searchindataset.h"
-#include "shell/passwordhash.h"
+#include "accounts/passwordhash.h"
 #include "accounts/pgroles.h"
 #include "common/ui/application.h"
 #include "shell/ui/fmchangepass.h"

@@ -11,7 +11,7 @@
 #include "dialogs/ui/dbgrid.h"
 #include "dialogs/ui/searchindataset.h"
 #include "jalalifixture.h"
-#include "shell/loginstore.h"
+#include "accounts/loginstore.h"
 #include "testdb.h"
 
 #include <QCheckBox>

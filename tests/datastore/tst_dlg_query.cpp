@@ -1,6 +1,6 @@
 // The query with persistent fields on both stores: fields found whatever case
 // the store gives column names, a missing field named, a reopen reads anew.
-#include "dialogs/persistentquery.h"
+#include "data/persistentquery.h"
 #include "testdb.h"
 
 #include <QTest>

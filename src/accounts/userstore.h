@@ -1,11 +1,11 @@
 #pragma once
 // The statements of the two user forms: the manager definition form sets the
 // supervisor flag of a user, the password change form replaces a password.
-// Passwords are stored as digests (shell/passwordhash.h); a current password is
+// Passwords are stored as digests (accounts/passwordhash.h); a current password is
 // checked in code against the stored text, never compared in SQL. User names
 // compare as at login (see usersNamed). Also the accounts that dorv-admin adds.
 
-#include "dialogs/persistentquery.h"
+#include "data/persistentquery.h"
 
 #include <QList>
 #include <QString>
