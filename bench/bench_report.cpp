@@ -147,13 +147,13 @@ int main(int argc, char **argv)
             print("day list, chosen filters only, median",
                   timeStatement(QStringLiteral("select ms.TimeSheetMsID from TimeSheetMasters ms inner join TbStandardTimeDt sd "
                                                "on ms.StandardTimeDtId = sd.StandardTimeDtId where ms.PersonalCode = :PersonalCode "
-                                               "and ms.[Year] = :Year and ms.[Month] = :Month order by sd.StandardTimeDtId")),
+                                               "and ms.Year = :Year and ms.Month = :Month order by sd.StandardTimeDtId")),
                   "ms");
             print("day list, (x = :p or :p = '') for every filter, median",
                   timeStatement(QStringLiteral("select ms.TimeSheetMsID from TimeSheetMasters ms inner join TbStandardTimeDt sd "
                                                "on ms.StandardTimeDtId = sd.StandardTimeDtId where (ms.PersonalCode = :PersonalCode "
-                                               "or :PersonalCode = '') and (ms.[Year] = :Year or :Year = '') and "
-                                               "(ms.[Month] = :Month or :Month = '') order by sd.StandardTimeDtId")),
+                                               "or :PersonalCode = '') and (ms.Year = :Year or :Year = '') and "
+                                               "(ms.Month = :Month or :Month = '') order by sd.StandardTimeDtId")),
                   "ms");
 
             // An XLSX of the month.

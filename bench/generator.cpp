@@ -134,9 +134,7 @@ BenchData::Summary BenchData::generate(int persons, int years, const Options &o)
         marks << QStringLiteral("?");
     QStringList names;
     for (const Schema::Column &c : columns)
-        names << (c.name == QLatin1String("Year") || c.name == QLatin1String("Month") ? QLatin1Char('[') + c.name +
-                                                                                          QLatin1Char(']')
-                                                                                    : c.name);
+        names << c.name;
     QSqlQuery master = Database::prepare(QStringLiteral("insert into TimeSheetMasters (%1) values (%2)")
                                              .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     QSqlQuery detail = Database::prepare(QStringLiteral(

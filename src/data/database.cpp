@@ -352,9 +352,8 @@ QSqlDatabase Database::connection()
 QSqlQuery Database::prepare(const QString &statement)
 {
     QSqlQuery query(connection());
-    const QString text = Sql::adapt(statement, dialect());
-    if (!query.prepare(text))
-        throw error(query.lastError(), text.simplified());
+    if (!query.prepare(statement))
+        throw error(query.lastError(), statement.simplified());
     return query;
 }
 
@@ -512,83 +511,4 @@ void Transaction::commit()
         m_done = true;
         Database::commit();
     }
-}
-
-// ---------------------------------------------------------------- statements
-
-QString Sql::boolLiteral(bool value, Dialect dialect)
-{
-    if (dialect == Dialect::SQLite)
-        return value ? QStringLiteral("1") : QStringLiteral("0");
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-QString Sql::adapt(const QString &statement, Dialect dialect)
-{
-    // Walk the text outside quoted literals and identifiers.
-    QString out;
-    out.reserve(statement.size() + 16);
-    const qsizetype n = statement.size();
-    qsizetype i = 0;
-    auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
-    while (i < n) {
-        const QChar c = statement.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (statement.at(j) == c) {
-                    if (j + 1 < n && statement.at(j + 1) == c) { j += 2; continue; }
-                    break;
-                }
-                ++j;
-            }
-            out += statement.mid(i, j - i + 1);
-            i = j + 1;
-            continue;
-        }
-        if (c == QLatin1Char('[')) {
-            const qsizetype close = statement.indexOf(QLatin1Char(']'), i);
-            if (close > i) {
-                const QString name = statement.mid(i + 1, close - i - 1);
-                out += dialect == Dialect::SQLite ? QLatin1Char('[') + name + QLatin1Char(']') : name;
-                i = close + 1;
-                continue;
-            }
-        }
-        if (c == QLatin1Char('/')) {
-            out += QStringLiteral("*1.0/");
-            ++i;
-            continue;
-        }
-        if (isWord(c) && (i == 0 || !isWord(statement.at(i - 1)))) {
-            qsizetype j = i;
-            while (j < n && isWord(statement.at(j)))
-                ++j;
-            const QString word = statement.mid(i, j - i);
-            if (word.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-                out += boolLiteral(true, dialect);
-            else if (word.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-                out += boolLiteral(false, dialect);
-            else
-                out += word;
-            i = j;
-            continue;
-        }
-        out += c;
-        ++i;
-    }
-
-    static const QRegularExpression top(QStringLiteral("\\bselect(\\s+distinct)?\\s+top\\s+(\\d+)\\s+"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = top.match(out);
-    if (m.hasMatch()) {
-        const QString limit = m.captured(2);
-        out.replace(m.capturedStart(), m.capturedLength(),
-                    QStringLiteral("select") + m.captured(1) + QLatin1Char(' '));
-        out = out.trimmed();
-        if (out.endsWith(QLatin1Char(';')))
-            out.chop(1);
-        out += QStringLiteral(" limit ") + limit;
-    }
-    return out;
 }

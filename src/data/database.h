@@ -103,7 +103,7 @@ public:
     // The shared connection, opened on first use. Throws DbError.
     static QSqlDatabase connection();
 
-    // Prepares a statement written in the system's SQL (see Sql::adapt), anew
+    // Prepares a statement written for both stores (see data/statement.h), anew
     // on every call: for statements run once. Statements run often go through
     // Statement (data/statement.h), which is written portably and prepared once
     // per connection.
@@ -158,12 +158,4 @@ private:
     bool m_done = false;
 };
 
-namespace Sql {
-// Rewrites a statement in the system's SQL for a store:
-//  - "select [distinct] top N ..." becomes "... limit N";
-//  - the Boolean literals True and False become the store's own;
-//  - [Name] becomes a plain name on PostgreSQL;
-//  - "/" is real division on both stores, as the statements expect.
-QString adapt(const QString &statement, Dialect dialect);
-QString boolLiteral(bool value, Dialect dialect);
-}
+

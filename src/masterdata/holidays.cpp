@@ -280,7 +280,7 @@ Parsed fromIcs(const QByteArray &data)
 QHash<QString, Mark> marks(int year)
 {
     QHash<QString, Mark> out;
-    QSqlQuery q = Database::run(QStringLiteral("select dt.[Month], dt.[Day], dt.HolidayTitle, dt.IsTentative "
+    QSqlQuery q = Database::run(QStringLiteral("select dt.Month, dt.Day, dt.HolidayTitle, dt.IsTentative "
                                                "from TbStandardTimeDt dt inner join TbStandardTimeMs ms "
                                                "on ms.StandardIdMs = dt.StandardIdMs where ms.Fyear = :Fyear "
                                                "and dt.IsHoliday = :Yes and dt.HolidayTitle is not null"),
@@ -329,7 +329,7 @@ ImportResult apply(int year, const QList<Entry> &entries, bool dryRun, const Pro
         QString title;
     };
     QHash<int, Day> days; // month * 100 + day
-    QSqlQuery q = Database::run(QStringLiteral("select StandardTimeDtId, [Month], [Day], StandardHour, StandardMinute, "
+    QSqlQuery q = Database::run(QStringLiteral("select StandardTimeDtId, Month, Day, StandardHour, StandardMinute, "
                                                "IsHoliday, HolidayTitle, IsTentative from TbStandardTimeDt "
                                                "where StandardIdMs = :StandardIdMs"),
                                 {{QStringLiteral("StandardIdMs"), ms}});
@@ -377,7 +377,7 @@ ImportResult apply(int year, const QList<Entry> &entries, bool dryRun, const Pro
         // that carries no calendar reference (an older program's rows).
         QSqlQuery used = Database::run(
             QStringLiteral("select count(*) from TimeSheetMasters where StandardTimeDtId = :StandardTimeDtId or "
-                           "(StandardTimeDtId is null and [Year] = :Year and [Month] = :Month and ToDate = :ToDate)"),
+                           "(StandardTimeDtId is null and Year = :Year and Month = :Month and ToDate = :ToDate)"),
             {{QStringLiteral("StandardTimeDtId"), day->id},
              {QStringLiteral("Year"), QString::number(e.year)},
              {QStringLiteral("Month"), QString::number(e.month)},

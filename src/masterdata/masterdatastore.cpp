@@ -284,8 +284,8 @@ bool updateStandardYear(int standardIdMs, const QVariantMap &header)
 
 bool standardYearExists(int fyear, int exceptKey)
 {
-    QSqlQuery q = Database::run(QStringLiteral("select top 1 StandardIdMs from TbStandardTimeMs "
-                                               "where Fyear = :Fyear and StandardIdMs <> :StandardIdMs"),
+    QSqlQuery q = Database::run(QStringLiteral("select StandardIdMs from TbStandardTimeMs "
+                                               "where Fyear = :Fyear and StandardIdMs <> :StandardIdMs limit 1"),
                                 {{QStringLiteral("Fyear"), fyear}, {QStringLiteral("StandardIdMs"), exceptKey}});
     return q.next();
 }
@@ -314,7 +314,7 @@ QList<QVariantList> tbStandardTimeDt(int standardIdMs)
 
 namespace {
 const QString kInsertDay = QStringLiteral(
-    "insert into TbStandardTimeDt (StandardIdMs, [Month], [Day], StandardHour, StandardMinute, IsHoliday) "
+    "insert into TbStandardTimeDt (StandardIdMs, Month, Day, StandardHour, StandardMinute, IsHoliday) "
     "values (:StandardIdMs, :Month, :Day, :StandardHour, :StandardMinute, :IsHoliday)");
 
 Values dayValues(const QVariantMap &d)
@@ -356,8 +356,8 @@ void updateStandardDay(int standardTimeDtId, const QVariantMap &day)
 {
     Values values = dayValues(day);
     values.append({QStringLiteral("StandardTimeDtId"), standardTimeDtId});
-    Database::run(QStringLiteral("update TbStandardTimeDt set StandardIdMs = :StandardIdMs, [Month] = :Month, "
-                                 "[Day] = :Day, StandardHour = :StandardHour, StandardMinute = :StandardMinute, "
+    Database::run(QStringLiteral("update TbStandardTimeDt set StandardIdMs = :StandardIdMs, Month = :Month, "
+                                 "Day = :Day, StandardHour = :StandardHour, StandardMinute = :StandardMinute, "
                                  "IsHoliday = :IsHoliday where StandardTimeDtId = :StandardTimeDtId"),
                   values);
 }
@@ -379,9 +379,9 @@ bool deleteStandardDay(int standardTimeDtId, int *referencingDays)
 
 bool standardDayExists(int standardIdMs, int month, int day, int exceptKey)
 {
-    QSqlQuery q = Database::run(QStringLiteral("select top 1 StandardTimeDtId from TbStandardTimeDt "
-                                               "where StandardIdMs = :StandardIdMs and [Month] = :Month "
-                                               "and [Day] = :Day and StandardTimeDtId <> :StandardTimeDtId"),
+    QSqlQuery q = Database::run(QStringLiteral("select StandardTimeDtId from TbStandardTimeDt "
+                                               "where StandardIdMs = :StandardIdMs and Month = :Month "
+                                               "and Day = :Day and StandardTimeDtId <> :StandardTimeDtId limit 1"),
                                 {{QStringLiteral("StandardIdMs"), standardIdMs},
                                  {QStringLiteral("Month"), month},
                                  {QStringLiteral("Day"), day},
@@ -434,7 +434,7 @@ bool markStandardHoliday(int standardIdMs, int month, int day)
 {
     QSqlQuery q = Database::run(QStringLiteral("update TbStandardTimeDt set StandardHour = 0, StandardMinute = 0, "
                                                "IsHoliday = True where StandardIdMs = :StandardIdMs "
-                                               "and [Month] = :Month and [Day] = :Day"),
+                                               "and Month = :Month and Day = :Day"),
                                 {{QStringLiteral("StandardIdMs"), standardIdMs},
                                  {QStringLiteral("Month"), month},
                                  {QStringLiteral("Day"), day}});

@@ -117,7 +117,7 @@ QStringList DayEntryHints::missingDays(const QString &personCode, const QString 
     QSet<int> recorded;
     {
         QSqlQuery q = Database::run(QStringLiteral("select ToDate from TimeSheetMasters where PersonalCode = :P "
-                                                   "and [Year] = :Y and [Month] = :M"),
+                                                   "and Year = :Y and Month = :M"),
                                     {{QStringLiteral("P"), personCode},
                                      {QStringLiteral("Y"), QString::number(y)},
                                      {QStringLiteral("M"), QString::number(m)}});
@@ -125,10 +125,10 @@ QStringList DayEntryHints::missingDays(const QString &personCode, const QString 
             recorded.insert(q.value(0).toInt());
     }
     QStringList out;
-    QSqlQuery q = Database::run(QStringLiteral("select d.[Day] from TbStandardTimeDt d inner join TbStandardTimeMs s "
+    QSqlQuery q = Database::run(QStringLiteral("select d.Day from TbStandardTimeDt d inner join TbStandardTimeMs s "
                                                "on s.StandardIdMs = d.StandardIdMs where s.Fyear = :Y "
-                                               "and d.[Month] = :M and d.[Day] <= :D and d.IsHoliday = False "
-                                               "order by d.[Day]"),
+                                               "and d.Month = :M and d.Day <= :D and d.IsHoliday = False "
+                                               "order by d.Day"),
                                 {{QStringLiteral("Y"), y}, {QStringLiteral("M"), m}, {QStringLiteral("D"), d}});
     while (q.next()) {
         const int day = q.value(0).toInt();

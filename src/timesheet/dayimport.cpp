@@ -332,11 +332,11 @@ QList<QStringList> DayTable::exportRows(const DayExportFilter &filter, const Pro
         values.append({QStringLiteral("PersonalCode"), filter.person});
     }
     if (filter.year != 0) {
-        statement += QStringLiteral(" and [Year] = :Year");
+        statement += QStringLiteral(" and Year = :Year");
         values.append({QStringLiteral("Year"), QString::number(filter.year)});
     }
     if (filter.month != 0) {
-        statement += QStringLiteral(" and [Month] = :Month");
+        statement += QStringLiteral(" and Month = :Month");
         values.append({QStringLiteral("Month"), QString::number(filter.month)});
     }
     statement += QStringLiteral(" order by TimeSheetMsID");

@@ -56,7 +56,7 @@ Psql psqlAs(const TestDb &db, const QString &userName, const QString &password, 
 
 void day(int id, const QString &person, const QString &month, const QString &toDate)
 {
-    Database::run(QStringLiteral("insert into TimeSheetMasters (TimeSheetMsID, PersonalCode, [Year], [Month], ToDate, "
+    Database::run(QStringLiteral("insert into TimeSheetMasters (TimeSheetMsID, PersonalCode, Year, Month, ToDate, "
                                  "SabtPersonalCode) values (:Id, :P, '1402', :M, :D, :P)"),
                   {{QStringLiteral("Id"), id}, {QStringLiteral("P"), person}, {QStringLiteral("M"), month},
                    {QStringLiteral("D"), toDate}});
@@ -77,7 +77,7 @@ void office()
                                  "values (100, 1402, 8, 0)"));
     for (int m : {7, 8})
         for (int d = 1; d <= 30; ++d)
-            Database::run(QStringLiteral("insert into TbStandardTimeDt (StandardIdMs, [Month], [Day], StandardHour, "
+            Database::run(QStringLiteral("insert into TbStandardTimeDt (StandardIdMs, Month, Day, StandardHour, "
                                          "StandardMinute, IsHoliday) values (100, :M, :D, 8, 0, false)"),
                           {{QStringLiteral("M"), m}, {QStringLiteral("D"), d}});
     Database::run(QStringLiteral("insert into KindProjects (KindProjectID, KindProjectCode, KindProjectTitle, CoID) "
@@ -85,7 +85,7 @@ void office()
     day(1, QStringLiteral("ali"), QStringLiteral("7"), QStringLiteral("1"));
     day(2, QStringLiteral("sara"), QStringLiteral("7"), QStringLiteral("1"));
     day(3, QStringLiteral("ali"), QStringLiteral("8"), QStringLiteral("1"));
-    Database::run(QStringLiteral("insert into TaeedTimSheet ([Year], [Month], PersonCode, TaeedKonnade1, TaeedKonnade2) "
+    Database::run(QStringLiteral("insert into TaeedTimSheet (Year, Month, PersonCode, TaeedKonnade1, TaeedKonnade2) "
                                  "values (1402, 8, 'ali', 'boss', '')"));
     Database::run(QStringLiteral("insert into DayVersions (TimeSheetMsID, Version) values (1, 1), (2, 1), (3, 1)"));
 }
@@ -300,7 +300,7 @@ private slots:
         QCOMPARE(Database::location().user, PgRoles::userRole(db.location().databaseName, QStringLiteral("ali")));
         QCOMPARE(TestDb::scalar(QStringLiteral("select count(*) from TimeSheetMasters")).toInt(), 2);
         try {
-            Database::run(QStringLiteral("insert into TaeedTimSheet ([Year], [Month], PersonCode, TaeedKonnade1) "
+            Database::run(QStringLiteral("insert into TaeedTimSheet (Year, Month, PersonCode, TaeedKonnade1) "
                                          "values (1402, 7, 'ali', 'ali')"));
             QFAIL("the server let a clerk approve");
         } catch (const DbError &e) {

@@ -95,7 +95,7 @@ private slots:
         QVERIFY(days == 365 || days == 366);
         QCOMPARE(ys[1][2], (ys[0][2] - 1 + days) % 7 + 1);
         QCOMPARE(TestDb::scalar(QStringLiteral("select IsHoliday from TbStandardTimeDt where StandardIdMs = :Id and "
-                                               "[Month] = 1 and [Day] = 2"), {{QStringLiteral("Id"), ys[0][0]}}).toBool(),
+                                               "Month = 1 and Day = 2"), {{QStringLiteral("Id"), ys[0][0]}}).toBool(),
                  true);
         // Every printed login works.
         for (const QString &line : r.out.split(u'\n')) {

@@ -2,6 +2,7 @@
 // rewrites keeping their meaning, transactions, and clear errors for bad stores.
 // Run with --worker, the program is one of several processes writing at once.
 #include "data/database.h"
+#include "data/statement.h"
 #include "data/schema.h"
 #include "accounts/loginstore.h"
 #include "accounts/passwordhash.h"
@@ -183,7 +184,7 @@ private slots:
         const QString next = QStringLiteral("select Max(TimeSheetMsID)+1 from TimeSheetMasters");
         QVERIFY(TestDb::scalar(next).isNull());
         for (int id : {1, 7}) {
-            Database::run(QStringLiteral("insert into TimeSheetMasters (TimeSheetMsID, PersonalCode, [Year], [Month], "
+            Database::run(QStringLiteral("insert into TimeSheetMasters (TimeSheetMsID, PersonalCode, Year, Month, "
                                          "ToDate) values (:Id, 'ali', '1403', '1', :Day)"),
                           {{QStringLiteral("Id"), id}, {QStringLiteral("Day"), QString::number(id)}});
         }
@@ -201,12 +202,12 @@ private slots:
     void textParametersAgainstIntegers()
     {
         TestDb db(TestDb::currentDialect());
-        Database::run(QStringLiteral("insert into TbStandardTimeDt (StandardIdMs, [Month], [Day], StandardHour, "
+        Database::run(QStringLiteral("insert into TbStandardTimeDt (StandardIdMs, Month, Day, StandardHour, "
                                      "StandardMinute, IsHoliday) values (1, 2, 5, 8, 0, False)"));
         Database::run(QStringLiteral("insert into ActivityParts (KindProjectID, ActivitTitle, CorporationId, "
                                      "IsAyabZahab) values (1, 'x', 1, True)"));
-        QCOMPARE(TestDb::scalar(QStringLiteral("select StandardHour from TbStandardTimeDt where [Month] = :Month "
-                                               "and [Day] = :Day"),
+        QCOMPARE(TestDb::scalar(QStringLiteral("select StandardHour from TbStandardTimeDt where Month = :Month "
+                                               "and Day = :Day"),
                                 {{QStringLiteral("Month"), QStringLiteral("2")}, {QStringLiteral("Day"), QStringLiteral("5")}})
                      .toInt(),
                  8);
@@ -219,20 +220,22 @@ private slots:
                     .isNull());
     }
 
-    void realDivisionAndTop_data() { TestDb::addStoreRows(); }
-    void realDivisionAndTop()
+    // What differs between the stores is written once (SqlDialect), and the
+    // statements' text goes to both as it stands.
+    void realDivisionAndLimit_data() { TestDb::addStoreRows(); }
+    void realDivisionAndLimit()
     {
         TestDb db(TestDb::currentDialect());
         for (int m : {30, 45, 10})
             Database::run(QStringLiteral("insert into TimeSheetDetails (TimeSheetMsID, StartHour, StartMinute) "
                                          "values (1, 1, :M)"),
                           {{QStringLiteral("M"), m}});
-        QCOMPARE(TestDb::scalar(QStringLiteral("select sum(StartMinute)/60 from TimeSheetDetails")).toDouble(),
+        QCOMPARE(TestDb::scalar(QStringLiteral("select %1 from TimeSheetDetails").arg(SqlDialect::realDivision(QStringLiteral("sum(StartMinute)"), QStringLiteral("60")))).toDouble(),
                  85.0 / 60.0);
-        QCOMPARE(TestDb::scalar(QStringLiteral("select 7/2 from TimeSheetDetails where StartMinute = 10")).toDouble(),
+        QCOMPARE(TestDb::scalar(QStringLiteral("select %1 from TimeSheetDetails where StartMinute = 10").arg(SqlDialect::realDivision(QStringLiteral("7"), QStringLiteral("2")))).toDouble(),
                  3.5);
-        QCOMPARE(TestDb::scalar(QStringLiteral("select top 1 StartMinute from TimeSheetDetails order by "
-                                               "StartMinute desc"))
+        QCOMPARE(TestDb::scalar(QStringLiteral("select StartMinute from TimeSheetDetails order by "
+                                               "StartMinute desc limit 1"))
                      .toInt(),
                  45);
         QCOMPARE(TestDb::scalar(QStringLiteral("select 'a/b' from TimeSheetDetails where StartMinute = 10")).toString(),
@@ -628,32 +631,6 @@ private slots:
         QVERIFY2(message.contains(QStringLiteral("دوباره سعي کنيد")) && !message.contains(QStringLiteral("locked")),
                  qPrintable(message));
         QVERIFY(!Database::inTransaction());
-    }
-
-    void adaptRewrites_data()
-    {
-        QTest::addColumn<QString>("in");
-        QTest::addColumn<QString>("sqlite");
-        QTest::addColumn<QString>("postgres");
-        QTest::newRow("top") << "select top 1 a from t order by a desc"
-                             << "select a from t order by a desc limit 1"
-                             << "select a from t order by a desc limit 1";
-        QTest::newRow("bool") << "where x =  True and y=False" << "where x =  1 and y=0"
-                              << "where x =  true and y=false";
-        QTest::newRow("brackets") << "select [Year] from t" << "select [Year] from t" << "select Year from t";
-        QTest::newRow("literal kept") << "select 'True/[x]' from t" << "select 'True/[x]' from t"
-                                      << "select 'True/[x]' from t";
-        QTest::newRow("division") << "select a/b from t" << "select a*1.0/b from t" << "select a*1.0/b from t";
-        QTest::newRow("word containing true") << "select TrueValue from t" << "select TrueValue from t"
-                                              << "select TrueValue from t";
-    }
-    void adaptRewrites()
-    {
-        QFETCH(QString, in);
-        QFETCH(QString, sqlite);
-        QFETCH(QString, postgres);
-        QCOMPARE(Sql::adapt(in, Dialect::SQLite), sqlite);
-        QCOMPARE(Sql::adapt(in, Dialect::PostgreSQL), postgres);
     }
 };
 

@@ -19,10 +19,10 @@ AdminRun admin(QStringList args, const TestDb &db)
 QStringList holidays(int year)
 {
     QSqlQuery q = Database::run(
-        QStringLiteral("select dt.[Month], dt.[Day], dt.HolidayTitle, dt.IsTentative, dt.StandardHour, "
+        QStringLiteral("select dt.Month, dt.Day, dt.HolidayTitle, dt.IsTentative, dt.StandardHour, "
                        "dt.StandardMinute from TbStandardTimeDt dt inner join TbStandardTimeMs ms "
                        "on ms.StandardIdMs = dt.StandardIdMs where ms.Fyear = :Y and dt.IsHoliday = :T "
-                       "and dt.HolidayTitle is not null order by dt.[Month], dt.[Day]"),
+                       "and dt.HolidayTitle is not null order by dt.Month, dt.Day"),
         {{QStringLiteral("Y"), year}, {QStringLiteral("T"), true}});
     QStringList out;
     while (q.next()) {
@@ -87,7 +87,7 @@ private slots:
         // 1/1 + (7 - first) days is the first Friday.
         const int firstFriday = 1 + (7 - firstWeekday);
         auto day = [](int d, const char *column) {
-            return TestDb::scalar(QStringLiteral("select %1 from TbStandardTimeDt where [Month] = 1 and [Day] = :D")
+            return TestDb::scalar(QStringLiteral("select %1 from TbStandardTimeDt where Month = 1 and Day = :D")
                                       .arg(QString::fromLatin1(column)),
                                   {{QStringLiteral("D"), d}});
         };
@@ -129,7 +129,7 @@ private slots:
                            db);
         QVERIFY2(r.status == 0, qPrintable(r.err));
         // A day an older program saved, without a calendar reference.
-        TsFixture::exec(QStringLiteral("insert into TimeSheetMasters (TimeSheetMsID, PersonalCode, [Year], [Month], ToDate, "
+        TsFixture::exec(QStringLiteral("insert into TimeSheetMasters (TimeSheetMsID, PersonalCode, Year, Month, ToDate, "
                                        "StartHour) values (100, 'boss', '1403', '1', '14', 9)"));
         const QString savedDay = admin({QStringLiteral("days"), QStringLiteral("export")}, db).out;
 

@@ -62,7 +62,7 @@ int runChild()
 int insertTimesheetDay(const QVariant &standardIdMs, const QVariant &standardTimeDtId,
                        const QString &person = QStringLiteral("p1"))
 {
-    Database::run(QStringLiteral("insert into TimeSheetMasters (PersonalCode, [Year], [Month], ToDate, StandardIdMs, "
+    Database::run(QStringLiteral("insert into TimeSheetMasters (PersonalCode, Year, Month, ToDate, StandardIdMs, "
                                  "StandardTimeDtId) values (:P, '1402', '1', '5', :Ms, :Dt)"),
                   {{QStringLiteral("P"), person}, {QStringLiteral("Ms"), standardIdMs}, {QStringLiteral("Dt"), standardTimeDtId}});
     return TestDb::scalar(QStringLiteral("select max(TimeSheetMsID) from TimeSheetMasters")).toInt();
@@ -71,7 +71,7 @@ int insertTimesheetDay(const QVariant &standardIdMs, const QVariant &standardTim
 int dayKey(int standardIdMs, int month, int day)
 {
     return TestDb::scalar(QStringLiteral("select StandardTimeDtId from TbStandardTimeDt where StandardIdMs = :Ms "
-                                         "and [Month] = :M and [Day] = :D"),
+                                         "and Month = :M and Day = :D"),
                           {{QStringLiteral("Ms"), standardIdMs}, {QStringLiteral("M"), month},
                            {QStringLiteral("D"), day}})
         .toInt();
@@ -135,7 +135,7 @@ private slots:
         expected.sort();
         QCOMPARE(outcomes, expected);
         QCOMPARE(dayCount(key), 365);
-        QCOMPARE(TestDb::scalar(QStringLiteral("select count(*) from (select distinct [Month], [Day] from "
+        QCOMPARE(TestDb::scalar(QStringLiteral("select count(*) from (select distinct Month, Day from "
                                                "TbStandardTimeDt) d"))
                      .toInt(),
                  365);
@@ -157,7 +157,7 @@ private slots:
         QVERIFY(rawInsertFails(QStringLiteral("insert into TbStandardTimeMs (Fyear) values (1402)")));
 
         QVERIFY(MasterDataStore::createStandardDays(key, StandardHeader::fromRecord(header(1402))));
-        QVERIFY(rawInsertFails(QStringLiteral("insert into TbStandardTimeDt (StandardIdMs, [Month], [Day]) "
+        QVERIFY(rawInsertFails(QStringLiteral("insert into TbStandardTimeDt (StandardIdMs, Month, Day) "
                                               "values (%1, 1, 5)")
                                    .arg(key)));
         QVariantMap day = {{QStringLiteral("StandardIdMs"), key}, {QStringLiteral("Month"), 1},
@@ -224,7 +224,7 @@ private slots:
         QCOMPARE(TestDb::scalar(QStringLiteral("select max(Version) from DorvSchemaVersion")).toInt(),
                  Schema::currentVersion());
         QVERIFY(rawInsertFails(QStringLiteral("insert into TbStandardTimeMs (Fyear) values (1403)")));
-        QVERIFY(rawInsertFails(QStringLiteral("insert into TbStandardTimeDt (StandardIdMs, [Month], [Day]) "
+        QVERIFY(rawInsertFails(QStringLiteral("insert into TbStandardTimeDt (StandardIdMs, Month, Day) "
                                               "values (%1, 1, 5)")
                                    .arg(key)));
     }

@@ -46,7 +46,7 @@ private slots:
             {{QStringLiteral("FirstDayOfYear"), first}, {QStringLiteral("YearIsKabise"), leap},
              {QStringLiteral("StandardHour"), 8}, {QStringLiteral("StandardHourNimeTaetil"), 4},
              {QStringLiteral("DayOfNimeTaeetil"), 6}}));
-        QSqlQuery d = Database::run(QStringLiteral("select [Month], [Day], StandardHour, StandardMinute, IsHoliday "
+        QSqlQuery d = Database::run(QStringLiteral("select Month, Day, StandardHour, StandardMinute, IsHoliday "
                                                    "from TbStandardTimeDt order by StandardTimeDtId"));
         for (const StandardDay &g : generated) {
             QVERIFY(d.next());

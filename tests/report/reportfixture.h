@@ -26,7 +26,7 @@ inline int addYear(int fyear)
 
 inline int addCalendarDay(int standardIdMs, int month, int day)
 {
-    Database::run(QStringLiteral("insert into TbStandardTimeDt (StandardIdMs, [Month], [Day], StandardHour, "
+    Database::run(QStringLiteral("insert into TbStandardTimeDt (StandardIdMs, Month, Day, StandardHour, "
                                  "StandardMinute, IsHoliday) values (:Ms, :M, :D, 8, 0, False)"),
                   {{QStringLiteral("Ms"), standardIdMs}, {QStringLiteral("M"), month}, {QStringLiteral("D"), day}});
     return TestDb::scalar(QStringLiteral("select max(StandardTimeDtId) from TbStandardTimeDt")).toInt();
@@ -36,8 +36,8 @@ inline int addCalendarDay(int standardIdMs, int month, int day)
 inline void addDay(int id, const QString &person, const QVariant &year, const QVariant &month, const QVariant &day,
                    int standardTimeDtId, const QVariantMap &more = {})
 {
-    QStringList cols = {QStringLiteral("TimeSheetMsID"), QStringLiteral("PersonalCode"), QStringLiteral("[Year]"),
-                        QStringLiteral("[Month]"), QStringLiteral("ToDate"), QStringLiteral("StandardTimeDtId")};
+    QStringList cols = {QStringLiteral("TimeSheetMsID"), QStringLiteral("PersonalCode"), QStringLiteral("Year"),
+                        QStringLiteral("Month"), QStringLiteral("ToDate"), QStringLiteral("StandardTimeDtId")};
     QStringList params = {QStringLiteral(":Id"), QStringLiteral(":P"), QStringLiteral(":Y"), QStringLiteral(":M"),
                           QStringLiteral(":D"), QStringLiteral(":Dt")};
     auto text = [](const QVariant &v) { return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v.toString()); };

@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(open.value(QStringLiteral("ManagerApproved")), QVariant(false));
         QVERIFY(!open.contains(QStringLiteral("SupervisorName")));
 
-        Database::run(QStringLiteral("insert into TaeedTimSheet ([Year], [Month], PersonCode, TaeedKonnade1, TaeedKonnade2) "
+        Database::run(QStringLiteral("insert into TaeedTimSheet (Year, Month, PersonCode, TaeedKonnade1, TaeedKonnade2) "
                                      "values (:Y, :M, :P, :S, :Mgr)"),
                       {{QStringLiteral("Y"), 1405}, {QStringLiteral("M"), 7}, {QStringLiteral("P"), QStringLiteral("ali")},
                        {QStringLiteral("S"), QStringLiteral("ali")}, {QStringLiteral("Mgr"), QStringLiteral("reza")}});
@@ -215,7 +215,7 @@ private slots:
                                                         {QStringLiteral("reopened"), QStringLiteral("2026-05-25T12:00:00Z")},
                                                         {QStringLiteral("approved"), QStringLiteral("2026-06-01T12:00:00Z")}};
         for (const auto &[action, at] : history)
-            Database::run(QStringLiteral("insert into TaeedHistory (PersonCode, [Year], [Month], TaeedLevel, TaeedAction, ByUser, "
+            Database::run(QStringLiteral("insert into TaeedHistory (PersonCode, Year, Month, TaeedLevel, TaeedAction, ByUser, "
                                          "AtUtc, Reason) values ('ali', 1405, 7, 'supervisor', :A, 'ali', :At, '')"),
                           {{QStringLiteral("A"), action}, {QStringLiteral("At"), at}});
         const ReportRecord a = ReportMonth::approvals(MonthQuery::run(filter));

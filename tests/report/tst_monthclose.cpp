@@ -27,7 +27,7 @@ void office()
                                  "values (1, 1405, 8, 0)"));
     for (int m : {3, 4})
         for (int d = 1; d <= 31; ++d)
-            Database::run(QStringLiteral("insert into TbStandardTimeDt (StandardIdMs, [Month], [Day], StandardHour, "
+            Database::run(QStringLiteral("insert into TbStandardTimeDt (StandardIdMs, Month, Day, StandardHour, "
                                          "StandardMinute, IsHoliday) values (1, :M, :D, 8, 0, :H)"),
                           {{QStringLiteral("M"), m}, {QStringLiteral("D"), d}, {QStringLiteral("H"), d == 7 || d == 14}});
     struct Day {
@@ -40,7 +40,7 @@ void office()
                              {4, 4, 0, 0, 0, 0, 0, 0, 0, 0, "MEstehghaghi"},
                              {5, 5, 0, 0, 0, 0, 0, 0, 0, 0, "Gheibat"}};
     for (const Day &d : days) {
-        QString cols = QStringLiteral("TimeSheetMsID, PersonalCode, [Year], [Month], ToDate, KarkardHour, "
+        QString cols = QStringLiteral("TimeSheetMsID, PersonalCode, Year, Month, ToDate, KarkardHour, "
                                       "KarkardMinute, EzafekarHour, EzafeKarMinute, KasriKarHour, KasriKarMinute, "
                                       "GabelTakhsisHour, GabelTakhsisMinute");
         QString vals = QStringLiteral(":Id, 'ali', '1405', '3', :D, :WH, :WM, :OH, :OM, :SH, :SM, :AH, :AM");

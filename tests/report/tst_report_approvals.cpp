@@ -103,7 +103,7 @@ private slots:
         QVERIFY(!MonthQuery::approval(QString(), QString(), QString()).rowExists);
 
         // The store itself refuses a second row for a month.
-        QVERIFY_THROWS_EXCEPTION(DbError, Database::run(u"insert into TaeedTimSheet ([Year], [Month], PersonCode) "
+        QVERIFY_THROWS_EXCEPTION(DbError, Database::run(u"insert into TaeedTimSheet (Year, Month, PersonCode) "
                                                         "values (1405, 7, 'ali')"_qs));
         QCOMPARE(rowCount(), 2);
     }
@@ -194,7 +194,7 @@ private slots:
         QSqlDatabase::removeDatabase(u"side"_qs);
         Database::open(true);
         QCOMPARE(rowCount(), 2);
-        QVERIFY_THROWS_EXCEPTION(DbError, Database::run(u"insert into TaeedTimSheet ([Year], [Month], PersonCode) "
+        QVERIFY_THROWS_EXCEPTION(DbError, Database::run(u"insert into TaeedTimSheet (Year, Month, PersonCode) "
                                                         "values (1405, 8, 'ali')"_qs));
     }
 };

@@ -84,7 +84,7 @@ inline void addOffice()
 
 inline void approve(const QString &person, int year, int month, const QVariant &supervisor, const QVariant &manager)
 {
-    exec(QStringLiteral("insert into TaeedTimSheet ([Year], [Month], PersonCode, TaeedKonnade1, TaeedKonnade2) "
+    exec(QStringLiteral("insert into TaeedTimSheet (Year, Month, PersonCode, TaeedKonnade1, TaeedKonnade2) "
                         "values (:Year, :Month, :Person, :S, :M)"),
          {{QStringLiteral("Year"), year},
           {QStringLiteral("Month"), month},

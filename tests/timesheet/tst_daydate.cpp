@@ -12,7 +12,7 @@ namespace {
 // A stored day with only what the suggestion reads.
 void storeDay(int id, const QString &person, int y, int m, int d)
 {
-    TsFixture::exec(QStringLiteral("insert into TimeSheetMasters (TimeSheetMsID, PersonalCode, [Year], [Month], ToDate) "
+    TsFixture::exec(QStringLiteral("insert into TimeSheetMasters (TimeSheetMsID, PersonalCode, Year, Month, ToDate) "
                                    "values (:Id, :P, :Y, :M, :D)"),
                     {{QStringLiteral("Id"), id},
                      {QStringLiteral("P"), person},

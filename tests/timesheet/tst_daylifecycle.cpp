@@ -11,7 +11,7 @@ namespace {
 void storeRaw(int id, const QString &person, const QString &m, const QString &d,
               const QList<QPair<QString, QVariant>> &extra = {})
 {
-    QString cols = QStringLiteral("TimeSheetMsID, PersonalCode, [Year], [Month], ToDate");
+    QString cols = QStringLiteral("TimeSheetMsID, PersonalCode, Year, Month, ToDate");
     QString vals = QStringLiteral(":Id, :P, '1394', :M, :D");
     QList<QPair<QString, QVariant>> values = {{QStringLiteral("Id"), id},
                                               {QStringLiteral("P"), person},

@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(stored(QStringLiteral("SabtPersonalCode"), 1).toString(), QStringLiteral("ali"));
         QCOMPARE(stored(QStringLiteral("eatLunch"), 1).toBool(), true);
         QCOMPARE(stored(QStringLiteral("Kari"), 1).toBool(), false);
-        QCOMPARE(stored(QStringLiteral("[Month]"), 1).toString(), QStringLiteral("6"));
+        QCOMPARE(stored(QStringLiteral("Month"), 1).toString(), QStringLiteral("6"));
 
         // The supervisor rewrites it: same identifier, the recorder stays.
         std::optional<LoadedDay> loaded = DayLifecycle::load(1);
@@ -272,9 +272,9 @@ private slots:
         QVERIFY(DayDate::choose(d, QStringLiteral("1394/05/20"), nullptr, nullptr));
         const SaveResult r = saveYes(d);
         QCOMPARE(r.messages, (QStringList{DaySave::monthLockedText(), DaySave::genericFailureText()}));
-        QCOMPARE(stored(QStringLiteral("[Month]"), d.id).toString(), QStringLiteral("6"));
+        QCOMPARE(stored(QStringLiteral("Month"), d.id).toString(), QStringLiteral("6"));
         QVERIFY(saveYes(d, kBoss).ok());
-        QCOMPARE(stored(QStringLiteral("[Month]"), d.id).toString(), QStringLiteral("5"));
+        QCOMPARE(stored(QStringLiteral("Month"), d.id).toString(), QStringLiteral("5"));
     }
 
     void rewrittenMeanwhile_data() { TestDb::addStoreRows(); }

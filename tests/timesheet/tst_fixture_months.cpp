@@ -42,7 +42,7 @@ QString storedRows()
         const Schema::Table &table = Schema::table(QString::fromLatin1(name));
         QStringList columns;
         for (const Schema::Column &c : table.columns)
-            columns << (c.name == QLatin1String("Year") || c.name == QLatin1String("Month") ? QLatin1Char('[') + c.name + QLatin1Char(']') : c.name);
+            columns << c.name;
         QSqlQuery q = Database::run(QStringLiteral("select %1 from %2 order by %3")
                                         .arg(columns.join(QStringLiteral(", ")), table.name, table.columns.first().name));
         while (q.next()) {

@@ -286,13 +286,13 @@ private slots:
                           "values (:Ms, 4, :Fyear, False)"_s,
                           {{u"Ms"_s, ms}, {u"Fyear"_s, fyear}});
         for (const auto &[ms, m, d] : {std::tuple{1, 1, 2}, std::tuple{1, 1, 12}, std::tuple{2, 1, 3}})
-            Database::run(u"insert into TbStandardTimeDt (StandardIdMs, [Month], [Day], StandardHour, "
+            Database::run(u"insert into TbStandardTimeDt (StandardIdMs, Month, Day, StandardHour, "
                           "StandardMinute, IsHoliday) values (:Ms, :M, :D, 0, 0, True)"_s,
                           {{u"Ms"_s, ms}, {u"M"_s, m}, {u"D"_s, d}});
-        QSqlQuery holidays = Database::run(u"select Ms.Fyear as [Year], Dt.[Month] as [Month], Dt.[Day] as [Day] "
+        QSqlQuery holidays = Database::run(u"select Ms.Fyear as Year, Dt.Month as Month, Dt.Day as Day "
                                            "from TbStandardTimeDt Dt inner join TbStandardTimeMs Ms "
                                            "on Ms.StandardIdMs = Dt.StandardIdMs where Dt.IsHoliday = True "
-                                           "order by Ms.Fyear, Dt.[Month], Dt.[Day]"_s);
+                                           "order by Ms.Fyear, Dt.Month, Dt.Day"_s);
 
         TFCalendar c;
         c.SetDate(QDate(2024, 3, 25)); // 1403/01/06

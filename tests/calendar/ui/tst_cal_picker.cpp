@@ -235,7 +235,7 @@ private slots:
         if (file.isEmpty())
             QSKIP("set DORV_PICKER_SHOT to save a screenshot");
         TestDb db(Dialect::SQLite);
-        QSqlQuery holidays = Database::run(u"select 1403 as [Year], 1 as [Month], 12 as [Day] union all "
+        QSqlQuery holidays = Database::run(u"select 1403 as Year, 1 as Month, 12 as Day union all "
                                            "select 1403, 1, 13"_s);
         pick(QDate(2024, 3, 26), [&](TFDate *f) { // 1403/01/07, a Tuesday
             f->FCalendar1->setDataSet(&holidays);

@@ -167,7 +167,7 @@ private slots:
                  10);
         QCOMPARE(child<QTableView>(form, "dbgDetail")->model()->rowCount(), 366);
         // Friday first: a holiday with 0:0; Thursdays get the half-holiday time.
-        QSqlQuery d = Database::run(QStringLiteral("select [Month], [Day], StandardHour, StandardMinute, IsHoliday "
+        QSqlQuery d = Database::run(QStringLiteral("select Month, Day, StandardHour, StandardMinute, IsHoliday "
                                                    "from TbStandardTimeDt where StandardIdMs = :Id "
                                                    "order by StandardTimeDtId"),
                                     {{QStringLiteral("Id"), key}});
@@ -424,7 +424,7 @@ private slots:
         QVERIFY(grid->model()->setData(cell(20, "IsHoliday"), Qt::Checked, Qt::CheckStateRole));
         grid->setCurrentIndex(cell(21, "Day"));
         QSqlQuery d = Database::run(QStringLiteral("select StandardHour, IsHoliday from TbStandardTimeDt "
-                                                   "where StandardIdMs = :Id and [Month] = 1 and [Day] = 21"),
+                                                   "where StandardIdMs = :Id and Month = 1 and Day = 21"),
                                     {{QStringLiteral("Id"), key}});
         QVERIFY(d.next());
         QCOMPARE(d.value(0).toInt(), 6);
@@ -453,8 +453,8 @@ private slots:
         press(form, "DBNavigator1", DbNavigator::Post);
         QCOMPARE(days->state(), RecordSet::Browse);
         QCOMPARE(dayCount(key), 365);
-        QCOMPARE(TestDb::scalar(QStringLiteral("select StandardIdMs from TbStandardTimeDt where [Month] = 1 and "
-                                               "[Day] = 30 and StandardHour = 5"))
+        QCOMPARE(TestDb::scalar(QStringLiteral("select StandardIdMs from TbStandardTimeDt where Month = 1 and "
+                                               "Day = 30 and StandardHour = 5"))
                      .toInt(),
                  key);
         QCOMPARE(grid->model()->index(row, days->fieldIndex(QStringLiteral("Month"))).data().toString(),
@@ -522,7 +522,7 @@ private slots:
         TestDb db(TestDb::currentDialect());
         const int key = createDemoStandardYear(1403, 4, false);
         Database::run(QStringLiteral("update TbStandardTimeDt set StandardMinute = 75 where StandardIdMs = :Id "
-                                     "and [Month] = 1 and [Day] = 20"),
+                                     "and Month = 1 and Day = 20"),
                       {{QStringLiteral("Id"), key}});
         const QStringList before = snapshotAll();
         Messages::Script script;
@@ -570,10 +570,10 @@ private slots:
         TestDb db(TestDb::currentDialect());
         const int key = createDemoStandardYear(1403, 4, false);
         const int day = TestDb::scalar(QStringLiteral("select StandardTimeDtId from TbStandardTimeDt where "
-                                                      "StandardIdMs = :Id and [Month] = 1 and [Day] = 20"),
+                                                      "StandardIdMs = :Id and Month = 1 and Day = 20"),
                                        {{QStringLiteral("Id"), key}})
                             .toInt();
-        Database::run(QStringLiteral("insert into TimeSheetMasters (PersonalCode, [Year], [Month], ToDate, "
+        Database::run(QStringLiteral("insert into TimeSheetMasters (PersonalCode, Year, Month, ToDate, "
                                      "StandardIdMs, StandardTimeDtId) values ('p1', '1403', '1', '20', :Ms, :Dt)"),
                       {{QStringLiteral("Ms"), key}, {QStringLiteral("Dt"), day}});
         const QStringList before = snapshotAll();

@@ -34,11 +34,11 @@ void office()
     Database::run(QStringLiteral("insert into TbStandardTimeMs (StandardIdMs, Fyear, StandardHour, StandardMinute) "
                                  "values (1, 1405, 8, 0)"));
     for (int d = 1; d <= 31; ++d)
-        Database::run(QStringLiteral("insert into TbStandardTimeDt (StandardIdMs, [Month], [Day], StandardHour, "
+        Database::run(QStringLiteral("insert into TbStandardTimeDt (StandardIdMs, Month, Day, StandardHour, "
                                      "StandardMinute, IsHoliday) values (1, 3, :D, 8, 0, :H)"),
                       {{QStringLiteral("D"), d}, {QStringLiteral("H"), d % 7 == 0}});
     for (int d = 1; d <= 3; ++d)
-        Database::run(QStringLiteral("insert into TimeSheetMasters (PersonalCode, [Year], [Month], ToDate, "
+        Database::run(QStringLiteral("insert into TimeSheetMasters (PersonalCode, Year, Month, ToDate, "
                                      "KarkardHour, KarkardMinute) values ('ali', '1405', '3', :D, 8, 0)"),
                       {{QStringLiteral("D"), QString::number(d)}});
 }
@@ -151,7 +151,7 @@ private slots:
         QFETCH(bool, cancelPdf);
         TestDb db(Dialect::SQLite);
         office();
-        Database::run(QStringLiteral("insert into TimeSheetMasters (PersonalCode, [Year], [Month], ToDate, "
+        Database::run(QStringLiteral("insert into TimeSheetMasters (PersonalCode, Year, Month, ToDate, "
                                      "KarkardHour, KarkardMinute) values ('reza', '1405', '3', '2', 7, 30)"));
         login(QStringLiteral("boss"), true);
         QTemporaryDir dir;

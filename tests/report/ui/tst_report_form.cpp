@@ -76,7 +76,7 @@ int rows(const QString &where = QString())
 
 QVariant approver(const char *column, int year, int month)
 {
-    return TestDb::scalar(QStringLiteral("select %1 from TaeedTimSheet where PersonCode = 'ali' and [Year] = :Y and [Month] = :M")
+    return TestDb::scalar(QStringLiteral("select %1 from TaeedTimSheet where PersonCode = 'ali' and Year = :Y and Month = :M")
                               .arg(QLatin1String(column)),
                           {{u"Y"_qs, year}, {u"M"_qs, month}});
 }
@@ -267,7 +267,7 @@ private slots:
     {
         TestDb db(TestDb::currentDialect());
         ReportFixture::office();
-        Database::run(u"insert into TaeedTimSheet ([Year], [Month], PersonCode, TaeedKonnade1, TaeedKonnade2) "
+        Database::run(u"insert into TaeedTimSheet (Year, Month, PersonCode, TaeedKonnade1, TaeedKonnade2) "
                       "values (1405, 7, 'reza', 'ali', 'chief')"_qs);
         login(u"reza"_qs, false);
         Tfrmrep form;
