@@ -19,6 +19,7 @@
 #include "timesheet/daysearch.h"
 #include "timesheet/ui/tfrmdataentry.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
