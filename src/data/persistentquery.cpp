@@ -11,6 +11,21 @@ PersistentQuery::PersistentQuery(const QString &statement, const QList<QPair<QSt
 
 PersistentQuery::PersistentQuery(Loader loader) : m_loader(std::move(loader)) {}
 
+PersistentQuery PersistentQuery::paged(PageLoader loader, int pageSize)
+{
+    PersistentQuery q;
+    q.m_pageLoader = std::move(loader);
+    q.m_pageSize = qMax(1, pageSize);
+    return q;
+}
+
+void PersistentQuery::setSearch(const PageRequest &search)
+{
+    m_search = search;
+    m_search.offset = 0;
+    m_search.limit = 0;
+}
+
 void PersistentQuery::addField(const PersistentField &field)
 {
     if (!m_declared) {
@@ -31,7 +46,13 @@ void PersistentQuery::open()
     if (m_open)
         return;
     Result result;
-    if (m_loader) {
+    if (m_pageLoader) {
+        PageRequest request = m_search;
+        request.offset = 0;
+        request.limit = m_pageSize;
+        result = m_pageLoader(request);
+        m_atEnd = result.rows.size() < m_pageSize;
+    } else if (m_loader) {
         result = m_loader();
     } else if (!m_statement.isEmpty()) {
         QSqlQuery q = Database::run(m_statement, m_values);
@@ -52,6 +73,30 @@ void PersistentQuery::open()
         for (const QString &c : std::as_const(result.columns))
             m_fields.append(PersistentField{c});
     }
+    m_rows = fieldRows(std::move(result));
+    m_open = true;
+    ++m_openCount;
+    m_current = m_rows.isEmpty() ? -1 : 0;
+}
+
+int PersistentQuery::fetchMore()
+{
+    if (!canFetchMore())
+        return 0;
+    PageRequest request = m_search;
+    request.offset = int(m_rows.size());
+    request.limit = m_pageSize;
+    Result result = m_pageLoader(request);
+    m_atEnd = result.rows.size() < m_pageSize;
+    const QList<QVariantList> more = fieldRows(std::move(result));
+    m_rows.append(more);
+    if (m_current < 0 && !m_rows.isEmpty())
+        m_current = 0;
+    return int(more.size());
+}
+
+QList<QVariantList> PersistentQuery::fieldRows(Result &&result)
+{
     // Each field reads the result column of its name, whatever case the store gave it.
     QList<int> source;
     source.reserve(m_fields.size());
@@ -71,27 +116,24 @@ void PersistentQuery::open()
     for (int i = 0; identity && i < source.size(); ++i)
         identity = source.at(i) == i;
 
-    if (identity) {
-        m_rows = std::move(result.rows);
-    } else {
-        m_rows.clear();
-        m_rows.reserve(result.rows.size());
-        for (const QVariantList &r : std::as_const(result.rows)) {
-            QVariantList row;
-            row.reserve(source.size());
-            for (int i : std::as_const(source))
-                row << r.value(i);
-            m_rows << row;
-        }
+    if (identity)
+        return std::move(result.rows);
+    QList<QVariantList> rows;
+    rows.reserve(result.rows.size());
+    for (const QVariantList &r : std::as_const(result.rows)) {
+        QVariantList row;
+        row.reserve(source.size());
+        for (int i : std::as_const(source))
+            row << r.value(i);
+        rows << row;
     }
-    m_open = true;
-    ++m_openCount;
-    m_current = m_rows.isEmpty() ? -1 : 0;
+    return rows;
 }
 
 void PersistentQuery::close()
 {
     m_rows.clear();
+    m_atEnd = true;
     m_open = false;
     m_current = -1;
 }

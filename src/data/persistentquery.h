@@ -17,6 +17,12 @@
 // open again (reopen()) to see current data. A query declared without fields takes one
 // visible field per result column when it opens.
 //
+// A paged query (PersistentQuery::paged) is built from a page loader instead, for
+// lists too long to hold: opening reads the first page only, fetchMore() appends the
+// next, and the search texts and the sort order of the list (setSearch) go to the
+// loader with every page, so filtering and sorting happen where the rows are stored.
+// Its rows are those read so far; locate() looks among them only.
+//
 // Typical use in a store module (forms hold no SQL):
 //
 //   PersistentQuery ProjectStore::QrySelectProject()
@@ -54,6 +60,30 @@ private:
     QString m_message;
 };
 
+// What a paged query's loader is asked for: the rows that pass up to two search
+// texts, in one order, from `offset`, at most `limit` of them. The texts follow
+// SearchTerm and SearchFilter (dialogs/searchfilter.h): compared in their folded
+// form, case-sensitive; an empty text imposes nothing.
+struct PageTerm {
+    enum Match { Prefix, Anywhere, Whole };
+    QString field; // a field name
+    QString text;
+    Match match = Anywhere;
+
+    bool operator==(const PageTerm &other) const = default;
+};
+
+struct PageRequest {
+    PageTerm first;
+    PageTerm second;
+    bool useOr = false;
+    QString sortField; // ascending by this field; empty: the list's own order
+    int offset = 0;
+    int limit = 0;
+
+    bool operator==(const PageRequest &other) const = default;
+};
+
 struct PersistentField {
     QString name;
     QString displayLabel;
@@ -71,10 +101,24 @@ public:
         QList<QVariantList> rows;
     };
     using Loader = std::function<Result()>;
+    using PageLoader = std::function<Result(const PageRequest &)>;
 
     PersistentQuery() = default;
     explicit PersistentQuery(const QString &statement, const QList<QPair<QString, QVariant>> &values = {});
     explicit PersistentQuery(Loader loader);
+    // A paged query: each open reads the first pageSize rows the loader gives.
+    static PersistentQuery paged(PageLoader loader, int pageSize = 200);
+    bool isPaged() const { return bool(m_pageLoader); }
+    int pageSize() const { return m_pageSize; }
+
+    // The search texts and the sort field of a paged query (offset and limit are
+    // ignored); used from the next open on.
+    void setSearch(const PageRequest &search);
+    PageRequest search() const { return m_search; }
+    // Whether a paged query may have rows beyond those read (the last page was full).
+    bool canFetchMore() const { return m_open && m_pageLoader && !m_atEnd; }
+    // Reads the next page and appends its rows; returns how many were added.
+    int fetchMore();
 
     // The statement's named values; used at the next open.
     void setValues(const QList<QPair<QString, QVariant>> &values) { m_values = values; }
@@ -122,9 +166,15 @@ public:
     static QString plainText(const QVariant &value);
 
 private:
+    QList<QVariantList> fieldRows(Result &&result);
+
     QString m_statement;
     QList<QPair<QString, QVariant>> m_values;
     Loader m_loader;
+    PageLoader m_pageLoader;
+    PageRequest m_search;
+    int m_pageSize = 200;
+    bool m_atEnd = true;
     QList<PersistentField> m_fields;
     bool m_declared = false;
     QList<QVariantList> m_rows;

@@ -175,6 +175,19 @@ QString SqlDialect::expectedDayIdStatement() const
     return QStringLiteral("select coalesce(max(TimeSheetMsID), 0) + 1 from TimeSheetMasters");
 }
 
+QString SqlDialect::containsText(const QString &haystack, const QString &needle) const
+{
+    const QString form = isPostgres() ? QStringLiteral("strpos(%1, %2) > 0") : QStringLiteral("instr(%1, %2) > 0");
+    return form.arg(haystack, needle);
+}
+
+QString SqlDialect::textAsInteger(const QString &column) const
+{
+    if (isPostgres())
+        return QStringLiteral("(case when %1 ~ '^[0-9]{1,18}$' then cast(%1 as bigint) else 0 end)").arg(column);
+    return QStringLiteral("coalesce(cast(%1 as integer), 0)").arg(column);
+}
+
 Statement::Statement(const QString &text) : m_text(text)
 {
     QSqlDatabase db = Database::connection(); // opens the connection (and may renew the generation)

@@ -40,6 +40,12 @@ public:
     QString nextDayIdStatement() const;
     // The expected identifier of the next new day, for display.
     QString expectedDayIdStatement() const;
+    // "needle occurs in haystack", case-sensitive (SQLite's LIKE is not, and
+    // would read % and _ in the needle as wildcards).
+    QString containsText(const QString &haystack, const QString &needle) const;
+    // A text column's value as a whole number, for ordering: 0 where it holds
+    // no digits only (PostgreSQL refuses to cast such a text).
+    QString textAsInteger(const QString &column) const;
 
 private:
     explicit SqlDialect(Dialect kind) : m_kind(kind) {}

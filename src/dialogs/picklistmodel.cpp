@@ -9,21 +9,82 @@
 
 PickListModel::PickListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-void PickListModel::load(const PersistentQuery &query)
+void PickListModel::takeFields(const PersistentQuery &query)
 {
-    beginResetModel();
     m_fields = query.fields();
     m_rows = query.rows(); // shared until either side changes
     m_texts = QList<QStringList>(m_fields.size());
     m_textsBuilt = QList<bool>(m_fields.size(), false);
     m_searchTexts = QList<QStringList>(m_fields.size());
     m_searchTextsBuilt = QList<bool>(m_fields.size(), false);
+}
+
+void PickListModel::load(const PersistentQuery &query)
+{
+    beginResetModel();
+    m_paged = nullptr;
+    takeFields(query);
     endResetModel();
+}
+
+void PickListModel::loadPaged(PersistentQuery *query)
+{
+    beginResetModel();
+    m_paged = query;
+    takeFields(*query);
+    endResetModel();
+}
+
+void PickListModel::requery(const PageRequest &search)
+{
+    if (!m_paged)
+        return;
+    beginResetModel();
+    try {
+        m_paged->setSearch(search);
+        m_paged->reopen();
+    } catch (...) {
+        // The list shows nothing rather than rows of another search.
+        m_rows.clear();
+        m_texts = QList<QStringList>(m_fields.size());
+        m_textsBuilt = QList<bool>(m_fields.size(), false);
+        m_searchTexts = QList<QStringList>(m_fields.size());
+        m_searchTextsBuilt = QList<bool>(m_fields.size(), false);
+        endResetModel();
+        throw;
+    }
+    takeFields(*m_paged);
+    endResetModel();
+}
+
+bool PickListModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_paged && m_paged->isOpen() && m_paged->canFetchMore();
+}
+
+void PickListModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    const int before = int(m_rows.size());
+    const int added = m_paged->fetchMore();
+    if (added <= 0)
+        return;
+    beginInsertRows({}, before, before + added - 1);
+    const QList<QVariantList> &all = m_paged->rows();
+    m_rows.reserve(all.size());
+    for (int r = before; r < all.size(); ++r)
+        m_rows << all.at(r);
+    // The text caches cover the rows they were built for; build them again when asked.
+    m_textsBuilt.fill(false);
+    m_searchTextsBuilt.fill(false);
+    endInsertRows();
 }
 
 void PickListModel::clear()
 {
     beginResetModel();
+    m_paged = nullptr;
     m_fields.clear();
     m_rows.clear();
     m_texts.clear();
@@ -149,14 +210,66 @@ void PickFilterProxy::setSourceModel(QAbstractItemModel *model)
             endResetModel();
         });
         connect(m_source, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+        // A paged list grows at its end; its rows stand in the order read.
+        connect(m_source, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                [this](const QModelIndex &, int first, int last) {
+                    if (paged())
+                        beginInsertRows({}, first, last);
+                    else
+                        beginResetModel();
+                });
+        connect(m_source, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+            if (paged()) {
+                for (int r = first; r <= last; ++r) {
+                    m_order.push_back(r);
+                    m_rows.push_back(r);
+                    m_proxyOf.push_back(r);
+                }
+                endInsertRows();
+            } else {
+                rebuildOrder();
+                rebuildRows();
+                endResetModel();
+            }
+        });
     }
     rebuildOrder();
     rebuildRows();
     endResetModel();
 }
 
+PageRequest PickFilterProxy::pageSearch() const
+{
+    const QList<PersistentField> &fields = m_source->fields();
+    const auto term = [&fields](const SearchTerm &t) {
+        PageTerm p;
+        if (t.text.isEmpty())
+            return p; // imposes nothing, whatever its options
+        p.text = t.text;
+        p.field = (t.column >= 0 && t.column < fields.size()) ? fields.at(t.column).name : QString();
+        p.match = t.wholeValue ? PageTerm::Whole : (t.anywhere ? PageTerm::Anywhere : PageTerm::Prefix);
+        return p;
+    };
+    PageRequest r;
+    r.first = term(m_filter.first);
+    r.second = term(m_filter.second);
+    r.useOr = m_filter.useOr;
+    if (m_sortColumn >= 0 && m_sortColumn < fields.size())
+        r.sortField = fields.at(m_sortColumn).name;
+    return r;
+}
+
 void PickFilterProxy::setFilter(const SearchFilter &filter)
 {
+    if (paged()) {
+        // The query filters where its rows are stored; the reset comes from the source.
+        m_filter = filter;
+        m_foldedFilter = filter.folded();
+        const PageRequest search = pageSearch();
+        if (!(search == m_source->pagedQuery()->search()))
+            m_source->requery(search);
+        return;
+    }
     beginResetModel();
     m_filter = filter;
     m_foldedFilter = filter.folded();
@@ -166,6 +279,11 @@ void PickFilterProxy::setFilter(const SearchFilter &filter)
 
 void PickFilterProxy::sortByColumn(int sourceColumn)
 {
+    if (paged()) {
+        m_sortColumn = (sourceColumn >= 0 && sourceColumn < m_source->columnCount()) ? sourceColumn : -1;
+        m_source->requery(pageSearch());
+        return;
+    }
     beginResetModel();
     m_sortColumn = (m_source && sourceColumn >= 0 && sourceColumn < m_source->columnCount()) ? sourceColumn : -1;
     rebuildOrder();
@@ -178,7 +296,7 @@ void PickFilterProxy::rebuildOrder()
     const int n = m_source ? m_source->rowCount() : 0;
     m_order.resize(n);
     std::iota(m_order.begin(), m_order.end(), 0);
-    if (m_sortColumn < 0 || n == 0)
+    if (m_sortColumn < 0 || n == 0 || paged())
         return;
 
     const int col = m_sortColumn;
@@ -228,7 +346,7 @@ void PickFilterProxy::rebuildRows()
     const int n = int(m_order.size());
     m_proxyOf.assign(n, -1);
     m_rows.clear();
-    if (m_filter.isEmpty()) {
+    if (m_filter.isEmpty() || paged()) {
         m_rows = m_order;
     } else {
         static const QStringList none;
@@ -288,6 +406,17 @@ int PickFilterProxy::rowCount(const QModelIndex &parent) const { return parent.i
 int PickFilterProxy::columnCount(const QModelIndex &parent) const
 {
     return (parent.isValid() || !m_source) ? 0 : m_source->columnCount();
+}
+
+bool PickFilterProxy::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_source && m_source->canFetchMore();
+}
+
+void PickFilterProxy::fetchMore(const QModelIndex &parent)
+{
+    if (!parent.isValid() && m_source)
+        m_source->fetchMore();
 }
 
 QVariant PickFilterProxy::headerData(int section, Qt::Orientation orientation, int role) const

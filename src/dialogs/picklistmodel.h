@@ -7,6 +7,11 @@
 // PickListModel can also serve any read-only grid over a PersistentQuery: its
 // horizontal header gives each field's title, name, width and visibility under
 // the roles below, which DbGrid (dialogs/ui/dbgrid.h) reads to build its columns.
+//
+// A paged query (PersistentQuery::paged) is not copied whole: the model shows the
+// rows read so far and reads the next page as the list scrolls (canFetchMore,
+// fetchMore), and the proxy hands the search texts and the sort field to the
+// query, which reads its first page again, instead of filtering in memory.
 
 #include "data/persistentquery.h"
 #include "searchfilter.h"
@@ -33,6 +38,14 @@ public:
 
     // Copies the fields and all rows of an open query (the query itself is not kept).
     void load(const PersistentQuery &query);
+    // Shows an open paged query: its rows read so far, more as the list asks.
+    // The query is kept until the next load or clear.
+    void loadPaged(PersistentQuery *query);
+    bool isPaged() const { return m_paged != nullptr; }
+    const PersistentQuery *pagedQuery() const { return m_paged; }
+    // Paged: reads the query's first page again with these search texts and this
+    // sort field (a field name; empty for the list's own order).
+    void requery(const PageRequest &search);
     void clear();
 
     const QList<PersistentField> &fields() const { return m_fields; }
@@ -47,8 +60,13 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    void fetchMore(const QModelIndex &parent = {}) override;
 
 private:
+    void takeFields(const PersistentQuery &query);
+
+    PersistentQuery *m_paged = nullptr;
     QList<PersistentField> m_fields;
     QList<QVariantList> m_rows;
     mutable QList<QStringList> m_texts; // per column; empty until asked
@@ -65,12 +83,14 @@ public:
     void setSourceModel(QAbstractItemModel *model) override;
     PickListModel *pickList() const { return m_source; }
 
-    // Judges every row again by the rule.
+    // Judges every row again by the rule (a paged list: reads its first page again
+    // with the rule, unless the query already holds it).
     void setFilter(const SearchFilter &filter);
     const SearchFilter &filter() const { return m_filter; }
 
     // Ascending by one source column (nulls first, numbers as numbers, texts in
     // Persian collation); stable, so equal values keep their list order. -1: list order.
+    // A paged list is read again in that order from its first page.
     void sortByColumn(int sourceColumn);
     int sortColumn() const { return m_sortColumn; }
 
@@ -84,8 +104,12 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    void fetchMore(const QModelIndex &parent = {}) override;
 
 private:
+    bool paged() const { return m_source && m_source->isPaged(); }
+    PageRequest pageSearch() const;
     void rebuildOrder();
     void rebuildRows();
 

@@ -4,6 +4,7 @@
 #include "data/schema.h"
 #include "data/statement.h"
 #include "data/writelock.h"
+#include "timesheet/daysearch.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -598,19 +599,5 @@ PersistentQuery TimesheetStore::QrySearchActivityPart(int kindProjectId)
 
 PersistentQuery TimesheetStore::qryIndexKoli()
 {
-    // The list holds only what it shows and the key, in the order of its
-    // fields, so the rows go to the dialog as they are read.
-    PersistentQuery q([] {
-        PersistentQuery::Result r;
-        r.columns = QStringList{QStringLiteral("PersonName"), QStringLiteral("PaddedDate"),
-                                QStringLiteral("TimeSheetMsID")};
-        forEachListedDay([&r](int id, const QVariant &name, const QString &padded) {
-            r.rows << QVariantList{name, padded, id};
-        });
-        return r;
-    });
-    q.addField({QStringLiteral("PersonName"), QStringLiteral("پرسنلي"), 30});
-    q.addField({QStringLiteral("PaddedDate"), QStringLiteral("تاريخ"), 12});
-    q.addField({QStringLiteral("TimeSheetMsID"), QString(), 10, false});
-    return q;
+    return DaySearch::list();
 }

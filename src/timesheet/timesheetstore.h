@@ -115,7 +115,7 @@ int QryFindKindProject(int projectDetailId);
 // Allocation titles of a project type, key ActivityPartID: ActivitTitle shown.
 PersistentQuery QrySearchActivityPart(int kindProjectId);
 // Every day, key TimeSheetMsID (hidden): the person's name and the padded
-// date shown; nothing else is read, so a large store lists quickly.
+// date shown, newest first, read a page at a time (DaySearch::list).
 PersistentQuery qryIndexKoli();
 
 // Writes within the caller's transaction.

@@ -134,6 +134,17 @@ public:
         }
     }
 
+    // A list read in pages reads its next page as the view scrolls to its end.
+    bool canFetchMore(const QModelIndex &parent) const override
+    {
+        return !parent.isValid() && m_data && m_data->canFetchMore({});
+    }
+    void fetchMore(const QModelIndex &parent) override
+    {
+        if (!parent.isValid() && m_data)
+            m_data->fetchMore({});
+    }
+
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
         return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;

@@ -79,6 +79,14 @@ bool pick(PersistentQuery &query, const QString &keyField, QVariant &value, cons
 {
     bool confirmed = false;
     QVariant picked;
+    // A paged query comes back with the caller's own search and order, so
+    // running it again reads one page, not the whole list.
+    const PageRequest callerSearch = query.search();
+    const auto reopen = [&query, &callerSearch] {
+        if (query.isPaged())
+            query.setSearch(callerSearch);
+        query.reopen();
+    };
     try {
         auto form = std::make_unique<TfmSearchInDataSet>();
         form->setDataSet(&query);
@@ -100,12 +108,12 @@ bool pick(PersistentQuery &query, const QString &keyField, QVariant &value, cons
     } catch (...) {
         // The caller's query is open again on every way out; the first failure is the one reported.
         try {
-            query.reopen();
+            reopen();
         } catch (...) {
         }
         throw;
     }
-    query.reopen();
+    reopen();
     if (!confirmed)
         return false;
     value = picked;
@@ -286,9 +294,17 @@ void TfmSearchInDataSet::setDataSet(PersistentQuery *query)
     m_query = query;
     if (!m_query->isOpen())
         m_query->open();
-    m_rows->load(*m_query);
+    loadRows();
     dbgSearch->setCurrentDataRow(0);
     buildFieldMenus();
+}
+
+void TfmSearchInDataSet::loadRows()
+{
+    if (m_query->isPaged())
+        m_rows->loadPaged(m_query);
+    else
+        m_rows->load(*m_query);
 }
 
 int TfmSearchInDataSet::fieldCount() const { return m_query ? m_query->fieldCount() : 0; }
@@ -379,6 +395,27 @@ void TfmSearchInDataSet::keepCurrent(int sourceRow)
     dbgSearch->setCurrentDataRow(row >= 0 ? row : (cdsSearch->rowCount() > 0 ? 0 : -1));
 }
 
+QVariant TfmSearchInDataSet::currentKey() const
+{
+    if (!m_rows->isPaged() || m_keyField.isEmpty() || m_rows->fieldIndex(m_keyField) < 0)
+        return {};
+    return currentValue(m_keyField);
+}
+
+void TfmSearchInDataSet::keepCurrent(int sourceRow, const QVariant &key)
+{
+    // A paged list is read afresh by a new search or order: its rows are found
+    // again by their key among those read, not by their place.
+    if (m_rows->isPaged()) {
+        if (!key.isNull())
+            locateStart(m_keyField, key);
+        else
+            keepCurrent(-1);
+        return;
+    }
+    keepCurrent(sourceRow);
+}
+
 void TfmSearchInDataSet::acDoSearchExecute()
 {
     SearchFilter f;
@@ -392,8 +429,9 @@ void TfmSearchInDataSet::acDoSearchExecute()
     f.second.column = m_rows->fieldIndex(m_searchField2);
     f.useOr = rgOr->isChecked();
     const int current = currentSourceRow();
+    const QVariant key = currentKey();
     cdsSearch->setFilter(f);
-    keepCurrent(current);
+    keepCurrent(current, key);
 }
 
 void TfmSearchInDataSet::dbgSearchTitleBtnClick(int gridColumn)
@@ -402,8 +440,9 @@ void TfmSearchInDataSet::dbgSearchTitleBtnClick(int gridColumn)
     if (column < 0)
         return;
     const int current = currentSourceRow();
+    const QVariant key = currentKey();
     cdsSearch->sortByColumn(column);
-    keepCurrent(current);
+    keepCurrent(current, key);
 }
 
 void TfmSearchInDataSet::dbgSearchDblClick() { done(mrOk); }
@@ -428,7 +467,7 @@ void TfmSearchInDataSet::refreshPickList()
         return;
     const QVariant key = m_keyField.isEmpty() ? QVariant() : currentValue(m_keyField);
     m_query->reopen();
-    m_rows->load(*m_query); // the filter and the sort order stay
+    loadRows(); // the filter and the sort order stay (a paged query holds them)
     if (!m_keyField.isEmpty() && !key.isNull())
         locateStart(m_keyField, key);
     else

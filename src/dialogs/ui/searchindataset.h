@@ -18,6 +18,12 @@
 // without fields, or a key field the query does not have, throws QueryError
 // before the dialog is shown.
 //
+// A paged query (PersistentQuery::paged) is listed a page at a time: the list
+// reads further pages as it scrolls, and the search texts and the clicked title
+// are handed to the query, which reads its first page again. Running it again
+// on the way out reads one page, with the caller's own search and order. The
+// start row of PickFromDataSetAt is then looked for among the first page's rows.
+//
 // The dialog is shown through runModal (common/ui/showformmodal.h), so a test of
 // a caller drives it with a ModalScript: the runner gets the TfmSearchInDataSet,
 // may type into edSearchStr1, move the current row of dbgSearch, and returns
@@ -54,7 +60,7 @@ public:
     ~TfmSearchInDataSet() override;
 
     // Remembers the query (opened if it is not), copies all its rows into the
-    // pick list and builds the two field menus.
+    // pick list (a paged query: the rows read so far) and builds the two field menus.
     void setDataSet(PersistentQuery *query);
     // The field whose value the dialog hands back; refreshing keeps its row.
     void setKeyField(const QString &keyField) { m_keyField = keyField; }
@@ -90,9 +96,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void loadRows();
     void buildFieldMenus();
     void setSearchField(int which, int gridColumn);
     void keepCurrent(int sourceRow);
+    void keepCurrent(int sourceRow, const QVariant &key);
+    QVariant currentKey() const;
     int currentSourceRow() const;
 
     PersistentQuery *m_query = nullptr;

@@ -69,10 +69,15 @@ void TZVQDBNavigator::click(Button which)
     }
     if (!m_grid)
         return;
-    const int count = m_grid->model()->rowCount();
+    QAbstractItemModel *model = m_grid->model();
+    const int current = m_grid->currentDataRow();
+    // A list read in pages: Next past the rows read, and Last, read the next page
+    // (Last goes to the end of what is read, never reads the whole list at once).
+    if ((which == nbLast || (which == nbNext && current >= model->rowCount() - 1)) && model->canFetchMore({}))
+        model->fetchMore({});
+    const int count = model->rowCount();
     if (count == 0)
         return;
-    const int current = m_grid->currentDataRow();
     int row = current;
     switch (which) {
     case nbFirst:
@@ -99,7 +104,7 @@ void TZVQDBNavigator::updateButtons()
     const int count = m_grid ? m_grid->model()->rowCount() : 0;
     const int current = m_grid ? m_grid->currentDataRow() : -1;
     const bool atFirst = count == 0 || current <= 0;
-    const bool atLast = count == 0 || current >= count - 1;
+    const bool atLast = (count == 0 || current >= count - 1) && !(m_grid && m_grid->model()->canFetchMore({}));
     m_buttons[nbFirst]->setEnabled(!atFirst);
     m_buttons[nbPrior]->setEnabled(!atFirst);
     m_buttons[nbNext]->setEnabled(!atLast);

@@ -1,7 +1,8 @@
 #pragma once
 // TZVQDBNavigator: the record navigator under a data grid, flat buttons for the
 // first, prior, next and last row and for refreshing the list. It moves the
-// grid's current row; refreshing is left to its owner (refreshRequested).
+// grid's current row; refreshing is left to its owner (refreshRequested). On a
+// list read in pages, Next past the rows read and Last read the next page.
 
 #include <QFrame>
 

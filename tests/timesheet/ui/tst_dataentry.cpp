@@ -386,6 +386,47 @@ private slots:
         QVERIFY(!form.isVisible());
     }
 
+    // F3 lists the newest day first, a typed name narrows the list, and the
+    // row picked is the day loaded.
+    void searchNewestFirst_data() { TestDb::addStoreRows(); }
+    void searchNewestFirst()
+    {
+        TestDb db(TestDb::currentDialect());
+        seedOffice();
+        storeDay(1, u"ali"_s, 1, 7);
+        storeDay(2, u"reza"_s, 1, 8);
+        storeDay(3, u"ali"_s, 2, 9);
+        login(u"ali"_s, u"علی رضايي"_s, false);
+        Messages::Script messages;
+        Dialogs dialogs;
+        TfrmDataEntry form;
+        QVERIFY(showActive(&form));
+        QStringList listed, narrowed;
+        dialogs.add([&](QDialog *d) {
+            auto *dlg = qobject_cast<TfmSearchInDataSet *>(d);
+            QAbstractItemModel *m = dlg->grid()->model();
+            const auto shown = [&] {
+                QStringList rows;
+                for (int r = 0; r < m->rowCount(); ++r)
+                    rows << m->index(r, 0).data().toString() + u'|' + m->index(r, 1).data().toString();
+                return rows;
+            };
+            listed = shown();
+            d->findChild<QLineEdit *>(u"edSearchStr1"_s)->setText(u"رضا"_s); // anywhere: both persons
+            narrowed = shown();
+            d->findChild<QLineEdit *>(u"edSearchStr1"_s)->setText(u"رضا ک"_s);
+            dlg->grid()->setCurrentIndex(m->index(0, 0));
+            return int(mrOk);
+        });
+        QTest::keyClick(box(&form, u"eStartHour"_s), Qt::Key_F3);
+        QCOMPARE(listed, (QStringList{u"علی رضايي|1403/07/02"_s, u"رضا کريمي|1403/07/01"_s,
+                                      u"علی رضايي|1403/07/01"_s}));
+        QCOMPARE(narrowed, listed);
+        QCOMPARE(form.currentId(), 2);
+        QCOMPARE(text(&form, u"ePersonName"_s), u"رضا کريمي"_s);
+        QCOMPARE(dialogs.unexpected, 0);
+    }
+
     // The supervisor's approval locks the month for everyone but supervisors;
     // the manager's approval alone locks nothing.
     void monthLock_data()
