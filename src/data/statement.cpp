@@ -330,22 +330,30 @@ QVariant Statement::value(int index) const
     }
 }
 
+namespace {
+// The SQLite statement when it stands on a row that has the column; else the
+// typed reads go the way of value().
+sqlite3_stmt *nativeColumn(const Statement::Native *n, int index)
+{
+    return n && n->onRow && index >= 0 && index < sqlite3_column_count(n->stmt) ? n->stmt : nullptr;
+}
+} // namespace
+
 qint64 Statement::integer(int index) const
 {
-    if (m_native && m_native->onRow && sqlite3_column_type(m_native->stmt, index) == SQLITE_INTEGER)
-        return sqlite3_column_int64(m_native->stmt, index);
+    if (sqlite3_stmt *st = nativeColumn(m_native, index); st && sqlite3_column_type(st, index) == SQLITE_INTEGER)
+        return sqlite3_column_int64(st, index);
     return value(index).toLongLong();
 }
 
 QString Statement::text(int index) const
 {
-    if (m_native && m_native->onRow) {
-        sqlite3_stmt *st = m_native->stmt;
+    if (sqlite3_stmt *st = nativeColumn(m_native, index)) {
         switch (sqlite3_column_type(st, index)) {
         case SQLITE_TEXT:
             return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, index)),
                                      sqlite3_column_bytes(st, index));
-        case SQLITE_NULL: // also a column out of range, as value() reads it
+        case SQLITE_NULL:
             return QString();
         default:
             break;
@@ -356,8 +364,7 @@ QString Statement::text(int index) const
 
 QVariant Statement::plainValue(int index) const
 {
-    if (m_native && m_native->onRow) {
-        sqlite3_stmt *st = m_native->stmt;
+    if (sqlite3_stmt *st = nativeColumn(m_native, index)) {
         switch (sqlite3_column_type(st, index)) {
         case SQLITE_INTEGER: {
             const sqlite3_int64 n = sqlite3_column_int64(st, index);
