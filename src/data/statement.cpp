@@ -343,6 +343,80 @@ QVariant Statement::value(int index) const
     }
 }
 
+namespace {
+// The SQLite statement when it stands on a row that has the column; else the
+// typed reads go the way of value().
+sqlite3_stmt *nativeColumn(const Statement::Native *n, int index)
+{
+    return n && n->onRow && index >= 0 && index < sqlite3_column_count(n->stmt) ? n->stmt : nullptr;
+}
+} // namespace
+
+qint64 Statement::integer(int index) const
+{
+    if (sqlite3_stmt *st = nativeColumn(m_native, index); st && sqlite3_column_type(st, index) == SQLITE_INTEGER)
+        return sqlite3_column_int64(st, index);
+    return value(index).toLongLong();
+}
+
+QString Statement::text(int index) const
+{
+    if (sqlite3_stmt *st = nativeColumn(m_native, index)) {
+        switch (sqlite3_column_type(st, index)) {
+        case SQLITE_TEXT:
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, index)),
+                                     sqlite3_column_bytes(st, index));
+        case SQLITE_NULL:
+            return QString();
+        default:
+            break;
+        }
+    }
+    return value(index).toString();
+}
+
+QVariant Statement::plainValue(int index) const
+{
+    if (sqlite3_stmt *st = nativeColumn(m_native, index)) {
+        switch (sqlite3_column_type(st, index)) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 n = sqlite3_column_int64(st, index);
+            if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+                return QVariant(int(n));
+            return QVariant(qlonglong(n));
+        }
+        case SQLITE_NULL:
+            return QVariant();
+        case SQLITE_TEXT:
+            return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, index)),
+                                              sqlite3_column_bytes(st, index)));
+        default:
+            break;
+        }
+        return value(index);
+    }
+    const QVariant v = value(index);
+    if (v.isNull())
+        return QVariant();
+    switch (v.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong: {
+        const qlonglong n = v.toLongLong();
+        return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max() ? QVariant(int(n)) : v;
+    }
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        const qulonglong n = v.toULongLong();
+        return n <= qulonglong(std::numeric_limits<int>::max()) ? QVariant(int(n)) : v;
+    }
+    default:
+        return v;
+    }
+}
+
 QVariant Statement::value(const QString &column) const
 {
     if (!m_native)

@@ -80,6 +80,17 @@ public:
     QVariant value(int index) const;
     // By column name, without regard to case; an invalid value when none.
     QVariant value(const QString &column) const;
+    // Typed reads of a column of the current row, for callers that read many
+    // cells: on SQLite they take the value from the statement itself, with no
+    // QVariant on the way.
+    // What value(index).toLongLong() gives.
+    qint64 integer(int index) const;
+    // What value(index).toString() gives: a null text for null.
+    QString text(int index) const;
+    // A value to keep in memory: as value() gives it, except that integers of
+    // any width come as int where they fit (qlonglong beyond) and null comes
+    // as an invalid value rather than a null text.
+    QVariant plainValue(int index) const;
     // The rows a write changed.
     int rowsAffected() const;
     // The first column of the first row, or an invalid value when none.

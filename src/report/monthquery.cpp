@@ -15,21 +15,25 @@ TimeAmount TimeAmount::fromMinutes(qint64 totalMinutes)
 namespace {
 QString cut(const QString &text, int width) { return text.left(width); }
 
-// Integers as int on both stores (SQLite hands 64-bit values, PostgreSQL the column's type).
-QVariant plain(const QVariant &v)
+// A stored value as the month keeps it: integers as int on both stores
+// (SQLite hands 64-bit values, PostgreSQL the column's type), null as an
+// invalid value.
+QVariant kept(const Statement &q, int index)
 {
-    if (v.isNull())
-        return {};
+    QVariant v = q.plainValue(index);
     switch (v.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
     case QMetaType::UInt:
         return QVariant(v.toInt());
     default:
         return v;
     }
+}
+
+qint64 wholeNumber(const QVariant &v)
+{
+    return v.typeId() == QMetaType::Int ? *static_cast<const int *>(v.constData()) : v.toLongLong();
 }
 
 // A running sum of whole minutes that stays "none" until a value arrives.
@@ -41,13 +45,40 @@ struct MinuteSum {
         if (hours.isNull() && mins.isNull())
             return;
         any = true;
-        minutes += hours.toLongLong() * 60 + mins.toLongLong();
+        minutes += wholeNumber(hours) * 60 + wholeNumber(mins);
     }
     std::optional<TimeAmount> result() const
     {
         return any ? std::optional<TimeAmount>(TimeAmount::fromMinutes(minutes)) : std::nullopt;
     }
 };
+
+// Where the month finds what it computes in a day row, worked out once.
+struct DayLayout {
+    QList<bool> flag; // per day column: held as bool
+    int id = -1, person = -1, year = -1, month = -1, day = -1;
+    QList<QPair<int, int>> totals; // per total quantity: its hour and minute columns
+};
+
+const DayLayout &dayLayout()
+{
+    static const DayLayout layout = [] {
+        DayLayout l;
+        const QStringList &cols = MonthQuery::dayColumns();
+        for (const QString &c : cols)
+            l.flag << MonthQuery::isBooleanColumn(c);
+        const auto place = [&cols](DayPart part) { return int(cols.indexOf(DayFields::column(part))); };
+        l.id = place(DayPart::Id);
+        l.person = place(DayPart::Person);
+        l.year = place(DayPart::Year);
+        l.month = place(DayPart::Month);
+        l.day = place(DayPart::Day);
+        for (const TotalQuantity &t : MonthQuery::totalQuantities())
+            l.totals.append({int(cols.indexOf(t.hourColumn)), int(cols.indexOf(t.minuteColumn))});
+        return l;
+    }();
+    return layout;
+}
 } // namespace
 
 QVariant DayRow::value(const QString &column) const
@@ -128,7 +159,11 @@ const QList<TotalQuantity> &totalQuantities()
 QString myDate(const QVariant &year, const QVariant &month, const QVariant &toDate)
 {
     auto part = [](const QVariant &v) { return v.isNull() ? QString() : v.toString(); };
-    return part(year) + QLatin1Char('/') + part(month) + QLatin1Char('/') + part(toDate);
+    const QString y = part(year), m = part(month), d = part(toDate);
+    QString out;
+    out.reserve(y.size() + m.size() + d.size() + 2);
+    out.append(y).append(QLatin1Char('/')).append(m).append(QLatin1Char('/')).append(d);
+    return out;
 }
 
 ApprovalState approval(const QString &personCode, const QString &year, const QString &month)
@@ -141,75 +176,104 @@ MonthResult run(const MonthFilter &filter)
     MonthResult result;
     result.filter = filter.normalized();
     const MonthFilter &f = result.filter;
-    const QStringList &cols = dayColumns();
-    const int nCols = int(cols.size());
-    QList<bool> flag(nCols);
-    for (int i = 0; i < nCols; ++i)
-        flag[i] = isBooleanColumn(cols.at(i));
-    const auto place = [&cols](DayPart part) { return int(cols.indexOf(DayFields::column(part))); };
-    const int iId = place(DayPart::Id);
-    const int iPerson = place(DayPart::Person);
-    const int iYear = place(DayPart::Year);
-    const int iMonth = place(DayPart::Month);
-    const int iDay = place(DayPart::Day);
+    const DayLayout &at = dayLayout();
+    const int nCols = int(at.flag.size());
+    const QList<TotalQuantity> &quantities = totalQuantities();
+    QList<MinuteSum> sums(quantities.size());
 
     const QHash<QString, QString> names = ReportStore::personNames(f.personCode);
     QHash<int, qsizetype> dayIndex;
     {
+        // A month is mostly one person's: the name is looked up once per person in a row.
+        QString person, userName;
+        bool named = false;
         Statement q = ReportStore::qryTimeSheet(f);
         while (q.next()) {
-            DayRow day;
+            DayRow &day = result.days.emplaceBack();
             day.values.reserve(nCols);
             for (int i = 0; i < nCols; ++i) {
-                QVariant v = plain(q.value(i));
-                if (flag[i] && !v.isNull())
-                    v = QVariant(v.toBool());
-                day.values << v;
+                QVariant v = kept(q, i);
+                if (at.flag[i] && !v.isNull())
+                    v = QVariant(v.typeId() == QMetaType::Int ? *static_cast<const int *>(v.constData()) != 0
+                                                              : v.toBool());
+                day.values.append(std::move(v));
             }
-            day.TimeSheetMsID = day.values.at(iId).toInt();
-            day.MyDate = myDate(day.values.at(iYear), day.values.at(iMonth), day.values.at(iDay));
+            day.TimeSheetMsID = day.values.at(at.id).toInt();
+            day.MyDate = myDate(day.values.at(at.year), day.values.at(at.month), day.values.at(at.day));
             day.tar_date = DayFields::paddedDate(day.MyDate);
-            day.UserName = cut(names.value(day.values.at(iPerson).toString()), 150);
-            dayIndex.insert(day.TimeSheetMsID, result.days.size());
-            result.days.append(std::move(day));
+            const QString code = day.values.at(at.person).toString();
+            if (!named || code != person) {
+                person = code;
+                userName = cut(names.value(code), 150);
+                named = true;
+            }
+            day.UserName = userName;
+            dayIndex.insert(day.TimeSheetMsID, result.days.size() - 1);
+            for (int i = 0; i < quantities.size(); ++i)
+                sums[i].add(day.values.at(at.totals[i].first), day.values.at(at.totals[i].second));
         }
     }
 
     QMap<qlonglong, QString> projects; // the month's projects by ProjectDetailID
+    // Every row of a project (or an activity) repeats the same joined titles:
+    // they are decoded once per project and activity of the month.
+    struct ProjectTitles {
+        QString shown;  // SharhProject, for the allocation rows
+        QString listed; // SahrhFaliat, for the project list
+    };
+    QHash<int, ProjectTitles> projectTitles;
+    QHash<int, QString> activities; // ActivitTitle by ActivityPartID, likewise
     if (!result.days.isEmpty()) {
         Statement q = ReportStore::QryTimeSheetDt(f);
+        // The rows come by day: the day of the last row is looked up once.
+        int lastDay = 0;
+        DayRow *day = nullptr;
         while (q.next()) {
             MonthAllocation a;
-            a.TimeSheetDtID = q.value(0).toInt();
-            a.TimeSheetMsID = q.value(1).toInt();
-            a.ProjectDetailID = plain(q.value(2));
-            a.ActivityPartID = plain(q.value(3));
-            a.StartHour = plain(q.value(4));
-            a.StartMinute = plain(q.value(5));
-            a.ProjectTitle = cut(q.value(6).toString(), 50);
-            a.ActivityTitel = cut(q.value(8).toString(), 30);
-            if (!a.ProjectDetailID.isNull())
-                projects.insert(a.ProjectDetailID.toLongLong(), cut(q.value(7).toString(), 50));
-            const auto at = dayIndex.constFind(a.TimeSheetMsID);
-            if (at != dayIndex.constEnd())
-                result.days[*at].allocations.append(std::move(a));
+            a.TimeSheetDtID = int(q.integer(0));
+            a.TimeSheetMsID = int(q.integer(1));
+            a.ProjectDetailID = kept(q, 2);
+            a.ActivityPartID = kept(q, 3);
+            a.StartHour = kept(q, 4);
+            a.StartMinute = kept(q, 5);
+            if (a.ProjectDetailID.typeId() == QMetaType::Int) {
+                const int id = *static_cast<const int *>(a.ProjectDetailID.constData());
+                auto t = projectTitles.constFind(id);
+                if (t == projectTitles.constEnd())
+                    t = projectTitles.insert(id, {cut(q.text(6), 50), cut(q.text(7), 50)});
+                a.ProjectTitle = t->shown;
+                projects.insert(id, t->listed);
+            } else {
+                a.ProjectTitle = cut(q.text(6), 50);
+                if (!a.ProjectDetailID.isNull())
+                    projects.insert(a.ProjectDetailID.toLongLong(), cut(q.text(7), 50));
+            }
+            if (a.ActivityPartID.typeId() == QMetaType::Int) {
+                const int id = *static_cast<const int *>(a.ActivityPartID.constData());
+                auto t = activities.constFind(id);
+                if (t == activities.constEnd())
+                    t = activities.insert(id, cut(q.text(8), 30));
+                a.ActivityTitel = *t;
+            } else {
+                a.ActivityTitel = cut(q.text(8), 30);
+            }
+            if (!day || a.TimeSheetMsID != lastDay) {
+                const auto found = dayIndex.constFind(a.TimeSheetMsID);
+                day = found == dayIndex.constEnd() ? nullptr : &result.days[*found];
+                lastDay = a.TimeSheetMsID;
+            }
+            if (day)
+                day->allocations.append(std::move(a));
         }
     }
     for (auto it = projects.cbegin(); it != projects.cend(); ++it)
         result.projects.append({QVariant(int(it.key())), it.value()});
 
-    const QList<TotalQuantity> &quantities = totalQuantities();
-    QList<MinuteSum> sums(quantities.size());
-    QList<QPair<int, int>> at;
-    for (const TotalQuantity &t : quantities)
-        at.append({int(cols.indexOf(t.hourColumn)), int(cols.indexOf(t.minuteColumn))});
     for (DayRow &day : result.days) {
         MinuteSum daySum;
         for (const MonthAllocation &a : std::as_const(day.allocations))
             daySum.add(a.StartHour, a.StartMinute);
         day.dayTotal = daySum.result();
-        for (int i = 0; i < quantities.size(); ++i)
-            sums[i].add(day.values.at(at[i].first), day.values.at(at[i].second));
     }
     for (const MinuteSum &s : std::as_const(sums))
         result.totals.append(s.result());

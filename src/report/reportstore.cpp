@@ -6,29 +6,57 @@
 
 #include <QSqlError>
 
+#include <array>
+#include <functional>
+
 namespace ReportStore {
 namespace {
 
 using Values = QList<QPair<QString, QVariant>>;
 
 // The where clause of the chosen filters alone: a filter left out costs nothing
-// and one given can use the (PersonalCode, Year, Month) index.
-QString whereClause(const MonthFilter &f, Values &values)
+// and one given can use the (PersonalCode, Year, Month) index. Its shape (which
+// filters are given) picks one of eight texts, composed once each.
+enum : int { kByPerson = 1, kByYear = 2, kByMonth = 4, kShapes = 8 };
+
+int shapeOf(const MonthFilter &f)
+{
+    return (f.personCode.isEmpty() ? 0 : kByPerson) | (f.year.isEmpty() ? 0 : kByYear) |
+           (f.month.isEmpty() ? 0 : kByMonth);
+}
+
+QString whereClause(int shape)
 {
     QStringList parts;
-    if (!f.personCode.isEmpty()) {
+    if (shape & kByPerson)
         parts << QStringLiteral("ms.PersonalCode = :PersonalCode");
-        values.append({QStringLiteral("PersonalCode"), f.personCode});
-    }
-    if (!f.year.isEmpty()) {
+    if (shape & kByYear)
         parts << QStringLiteral("ms.Year = :Year");
-        values.append({QStringLiteral("Year"), f.year});
-    }
-    if (!f.month.isEmpty()) {
+    if (shape & kByMonth)
         parts << QStringLiteral("ms.Month = :Month");
-        values.append({QStringLiteral("Month"), f.month});
-    }
     return parts.isEmpty() ? QString() : QStringLiteral("where ") + parts.join(QStringLiteral(" and "));
+}
+
+Values whereValues(const MonthFilter &f)
+{
+    Values values;
+    if (!f.personCode.isEmpty())
+        values.append({QStringLiteral("PersonalCode"), f.personCode});
+    if (!f.year.isEmpty())
+        values.append({QStringLiteral("Year"), f.year});
+    if (!f.month.isEmpty())
+        values.append({QStringLiteral("Month"), f.month});
+    return values;
+}
+
+// A statement's text for each shape of the where clause.
+using ShapedTexts = std::array<QString, kShapes>;
+ShapedTexts shapedTexts(const std::function<QString(const QString &where)> &compose)
+{
+    ShapedTexts texts;
+    for (int shape = 0; shape < kShapes; ++shape)
+        texts[shape] = compose(whereClause(shape));
+    return texts;
 }
 
 std::optional<int> number(const QString &text)
@@ -111,35 +139,35 @@ ApprovalWrite setApproval(const QString &personCode, int year, int month, Approv
 
 Statement qryTimeSheet(const MonthFilter &filter)
 {
-    QStringList cols;
-    for (const QString &c : MonthQuery::dayColumns())
-        cols << QStringLiteral("ms.") + c;
-    Values values;
-    const QString where = whereClause(filter, values);
-    return Statement::run(QStringLiteral("SELECT %1\n"
-                                        "FROM TimeSheetMasters ms inner join TbStandardTimeDt sd "
-                                        "on ms.StandardTimeDtId = sd.StandardTimeDtId\n"
-                                        "%2\n"
-                                        "order by sd.StandardTimeDtId, ms.TimeSheetMsID")
-                             .arg(cols.join(QStringLiteral(", ")), where),
-                         values);
+    static const ShapedTexts texts = shapedTexts([](const QString &where) {
+        QStringList cols;
+        for (const QString &c : MonthQuery::dayColumns())
+            cols << QStringLiteral("ms.") + c;
+        return QStringLiteral("SELECT %1\n"
+                              "FROM TimeSheetMasters ms inner join TbStandardTimeDt sd "
+                              "on ms.StandardTimeDtId = sd.StandardTimeDtId\n"
+                              "%2\n"
+                              "order by sd.StandardTimeDtId, ms.TimeSheetMsID")
+            .arg(cols.join(QStringLiteral(", ")), where);
+    });
+    return Statement::run(texts[shapeOf(filter)], whereValues(filter));
 }
 
 Statement QryTimeSheetDt(const MonthFilter &filter)
 {
-    Values values;
-    const QString where = whereClause(filter, values);
-    return Statement::run(QStringLiteral("SELECT dt.TimeSheetDtID, dt.TimeSheetMsID, dt.ProjectDetailID, dt.ActivityPartID,\n"
-                                        "  dt.StartHour, dt.StartMinute, p.SharhProject, p.SahrhFaliat, a.ActivitTitle\n"
-                                        "FROM TimeSheetMasters ms\n"
-                                        "  inner join TbStandardTimeDt sd on ms.StandardTimeDtId = sd.StandardTimeDtId\n"
-                                        "  inner join TimeSheetDetails dt on dt.TimeSheetMsID = ms.TimeSheetMsID\n"
-                                        "  left join ProjectDetailes p on p.ProjectDetailID = dt.ProjectDetailID\n"
-                                        "  left join ActivityParts a on a.ActivityPartID = dt.ActivityPartID\n"
-                                        "%1\n"
-                                        "order by dt.TimeSheetMsID, dt.TimeSheetDtID")
-                             .arg(where),
-                         values);
+    static const ShapedTexts texts = shapedTexts([](const QString &where) {
+        return QStringLiteral("SELECT dt.TimeSheetDtID, dt.TimeSheetMsID, dt.ProjectDetailID, dt.ActivityPartID,\n"
+                              "  dt.StartHour, dt.StartMinute, p.SharhProject, p.SahrhFaliat, a.ActivitTitle\n"
+                              "FROM TimeSheetMasters ms\n"
+                              "  inner join TbStandardTimeDt sd on ms.StandardTimeDtId = sd.StandardTimeDtId\n"
+                              "  inner join TimeSheetDetails dt on dt.TimeSheetMsID = ms.TimeSheetMsID\n"
+                              "  left join ProjectDetailes p on p.ProjectDetailID = dt.ProjectDetailID\n"
+                              "  left join ActivityParts a on a.ActivityPartID = dt.ActivityPartID\n"
+                              "%1\n"
+                              "order by dt.TimeSheetMsID, dt.TimeSheetDtID")
+            .arg(where);
+    });
+    return Statement::run(texts[shapeOf(filter)], whereValues(filter));
 }
 
 QHash<QString, QString> personNames(const QString &personCode)

@@ -102,6 +102,42 @@ private slots:
         QCOMPARE(TestDb::scalar(QStringLiteral("select count(*) from KindProjects where KindProjectCode = 31 and KindProjectTitle = ''")).toInt(), 1);
     }
 
+    // The typed reads give what value() gives, converted as their callers
+    // would convert it; on SQLite they take another way to it.
+    void typedReadsAgreeWithValue_data() { TestDb::addStoreRows(); }
+    void typedReadsAgreeWithValue()
+    {
+        TestDb db(TestDb::currentDialect());
+        insertKind(7, QStringLiteral("پروژه‌های عمراني"));
+        insertKind(8, QVariant(QMetaType::fromType<QString>()));
+        Statement q(QStringLiteral("select KindProjectCode, KindProjectTitle, cast(KindProjectCode as bigint) * 1000000000,"
+                                   " CoID, KindProjectCode - 10 from KindProjects order by KindProjectCode"));
+        q.exec();
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            for (int i = 0; i < 5; ++i) {
+                const QVariant v = q.value(i);
+                QCOMPARE(q.integer(i), v.toLongLong());
+                QCOMPARE(q.text(i), v.toString());
+                QCOMPARE(q.text(i).isNull(), v.toString().isNull());
+                const QVariant kept = q.plainValue(i);
+                if (v.isNull()) {
+                    QVERIFY(!kept.isValid());
+                } else {
+                    QCOMPARE(kept, v);
+                }
+            }
+            // Integers as int where they fit, beyond it as the driver hands them; the title as a text.
+            QCOMPARE(q.plainValue(0).typeId(), QMetaType::Int);
+            QCOMPARE(q.plainValue(2).typeId(), q.value(2).typeId());
+            QVERIFY(q.plainValue(2).typeId() != QMetaType::Int);
+            QCOMPARE(q.plainValue(4).typeId(), QMetaType::Int);
+            QCOMPARE(q.plainValue(1).isValid(), rows == 1);
+        }
+        QCOMPARE(rows, 2);
+    }
+
     void halfReadHoldsNothingOpen_data() { TestDb::addStoreRows(); }
     void halfReadHoldsNothingOpen()
     {

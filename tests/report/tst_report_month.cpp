@@ -169,6 +169,36 @@ private slots:
         QVERIFY(!r.approval.rowExists);
     }
 
+    // Each allocation row carries its own project's and activity's titles, however
+    // the projects and activities of a month recur and cross on its days.
+    void titlesOfRecurringProjects_data() { TestDb::addStoreRows(); }
+    void titlesOfRecurringProjects()
+    {
+        TestDb db(TestDb::currentDialect());
+        ReportFixture::office();
+        ReportFixture::addAllocation(2, 1, 2, 1, 0);
+        ReportFixture::addAllocation(2, 2, 1, 0, 30);
+        ReportFixture::addAllocation(6, 99, 2, 0, 15); // no such project
+        ReportFixture::addAllocation(6, 2, 99, 0, 10); // no such activity
+        ReportFixture::addAllocation(6, 1, 1, 0, 5);
+        const MonthResult r = MonthQuery::run({u"ali"_qs, u"1405"_qs, QString()});
+        const QHash<int, QString> project = {{1, ReportFixture::longProject().left(50)}, {2, u"پروژه دو"_qs}};
+        const QHash<int, QString> activity = {{1, ReportFixture::longTitle().left(30)}, {2, u"طراحي"_qs}};
+        int rows = 0;
+        for (const DayRow &day : r.days)
+            for (const MonthAllocation &a : day.allocations) {
+                ++rows;
+                QCOMPARE(a.ProjectTitle, project.value(a.ProjectDetailID.toInt()));
+                QCOMPARE(a.ActivityTitel, activity.value(a.ActivityPartID.toInt()));
+            }
+        QCOMPARE(rows, 7);
+        QCOMPARE(r.projects.size(), 3);
+        QCOMPARE(r.projects.at(0).ProjectTitle, u"مرکز يک"_qs);
+        QCOMPARE(r.projects.at(1).ProjectTitle, u"مرکز دو"_qs);
+        QCOMPARE(r.projects.at(2).ProjectDetailID, QVariant(99));
+        QCOMPARE(r.projects.at(2).ProjectTitle, QString());
+    }
+
     // A null allocated amount counts as nothing; a day of nulls only has no total.
     void nullAllocations_data() { TestDb::addStoreRows(); }
     void nullAllocations()
