@@ -78,25 +78,6 @@ int scalar(const QString &text)
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-// The day every save writes: an ordinary day with ten rows.
-DayRecord benchDay(const QString &person, const CalendarDay &c)
-{
-    DayRecord d;
-    d.personCode = person;
-    d.recorderCode = person;
-    DayDate::take(d, c, false);
-    d.amount(DayAmount::Arrival) = {QStringLiteral("8"), QStringLiteral("0")};
-    d.amount(DayAmount::Lunch) = {QStringLiteral("0"), QStringLiteral("30")};
-    for (int r = 0; r < 10; ++r) {
-        AllocationRow row;
-        row.projectDetailId = QString::number(1 + r % 5);
-        row.activityPartId = QString::number(r == 9 ? 1 : 2 + r % 7);
-        row.hours = QStringLiteral("0");
-        row.minutes = QStringLiteral("45");
-        d.rows << row;
-    }
-    return d;
-}
 
 // Working days of the calendar, latest year first.
 QList<CalendarDay> workingDays(int limit)
@@ -279,8 +260,8 @@ void sqliteSaves(const QString &file, int rounds)
         QList<int> rawIds;
         std::vector<double> projectNew, rawNew, projectRewrite, rawRewrite;
         for (int i = 0; i < rounds; ++i) {
-            mine << benchDay(prefix + QStringLiteral("a"), dates[i % dates.size()]);
-            theirs << benchDay(prefix + QStringLiteral("b"), dates[i % dates.size()]);
+            mine << BenchData::savedDay(prefix + QStringLiteral("a"), dates[i % dates.size()]);
+            theirs << BenchData::savedDay(prefix + QStringLiteral("b"), dates[i % dates.size()]);
             auto t0 = Clock_::now();
             const SaveResult r = DaySave::save(mine[i], boss, today, yes);
             projectNew.push_back(usSince(t0));
@@ -499,7 +480,7 @@ int loadWorker(const QStringList &args)
     int saved = 0, refused = 0, failed = 0;
     QList<DayRecord> days;
     for (int i = 0; i < count; ++i)
-        days << benchDay(person, dates[first + i * step]);
+        days << BenchData::savedDay(person, dates[first + i * step]);
     Clock::setToday(QDate(2200, 1, 1));
     const QString today = DayDate::todayJalali();
     if (mode == QLatin1String("project") || ownRole) {

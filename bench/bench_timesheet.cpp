@@ -68,25 +68,6 @@ void check(int rc, sqlite3 *db, const char *what)
     }
 }
 
-// The day the benchmark saves: an ordinary day with ten rows.
-DayRecord benchDay(const QString &person, const CalendarDay &c)
-{
-    DayRecord d;
-    d.personCode = person;
-    d.recorderCode = person;
-    DayDate::take(d, c, false);
-    d.amount(DayAmount::Arrival) = {QStringLiteral("8"), QStringLiteral("0")};
-    d.amount(DayAmount::Lunch) = {QStringLiteral("0"), QStringLiteral("30")};
-    for (int r = 0; r < 10; ++r) {
-        AllocationRow row;
-        row.projectDetailId = QString::number(1 + r % 5);
-        row.activityPartId = QString::number(r == 9 ? 1 : 2 + r % 7);
-        row.hours = QStringLiteral("0");
-        row.minutes = QStringLiteral("45");
-        d.rows << row;
-    }
-    return d;
-}
 int TestDbCount(const QString &table)
 {
     QSqlQuery q = Database::run(QStringLiteral("select count(*) from %1").arg(table));
@@ -172,7 +153,7 @@ int main(int argc, char **argv)
         int person = 0;
         QList<DayRecord> toSave;
         for (int i = 0; i < rounds; ++i)
-            toSave << benchDay(QStringLiteral("p%1").arg(1 + (person++ % 50), 4, 10, QLatin1Char('0')),
+            toSave << BenchData::savedDay(QStringLiteral("p%1").arg(1 + (person++ % 50), 4, 10, QLatin1Char('0')),
                                free[i % free.size()]);
         // The raw floor: the same writes through the sqlite3 C API, prepared
         // once, in one immediate transaction per day, same synchronous mode.

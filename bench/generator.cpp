@@ -2,6 +2,7 @@
 #include "data/database.h"
 #include "data/schema.h"
 #include "timesheet/daycomputation.h"
+#include "timesheet/daydate.h"
 #include "timesheet/dayrecord.h"
 
 #include <QRandomGenerator>
@@ -251,4 +252,23 @@ BenchData::Summary BenchData::generate(int persons, int years, const Options &o)
         Database::syncIdentity(table.name, table.columns.first().name);
     }
     return s;
+}
+
+DayRecord BenchData::savedDay(const QString &person, const CalendarDay &c)
+{
+    DayRecord d;
+    d.personCode = person;
+    d.recorderCode = person;
+    DayDate::take(d, c, false);
+    d.amount(DayAmount::Arrival) = {QStringLiteral("8"), QStringLiteral("0")};
+    d.amount(DayAmount::Lunch) = {QStringLiteral("0"), QStringLiteral("30")};
+    for (int r = 0; r < 10; ++r) {
+        AllocationRow row;
+        row.projectDetailId = QString::number(1 + r % 5);
+        row.activityPartId = QString::number(r == 9 ? 1 : 2 + r % 7);
+        row.hours = QStringLiteral("0");
+        row.minutes = QStringLiteral("45");
+        d.rows << row;
+    }
+    return d;
 }

@@ -12,6 +12,9 @@
 #include <QString>
 #include <QStringList>
 
+struct CalendarDay;
+struct DayRecord;
+
 namespace BenchData {
 struct Options {
     int firstYear = 1395;
@@ -36,4 +39,8 @@ Summary generate(int persons, int years, const Options &options = Options());
 
 // Persons needed for about `days` days over `years` years.
 int personsFor(int days, int years);
+
+// The day the save benchmarks write: an ordinary day with ten rows, entered
+// by its own person on calendar day `c`.
+DayRecord savedDay(const QString &person, const CalendarDay &c);
 }

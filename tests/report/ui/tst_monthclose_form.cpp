@@ -11,6 +11,7 @@
 #include "report/ui/preview.h"
 #include "report/ui/tfrmmonthclose.h"
 #include "accounts/loginstore.h"
+#include "loginas.h"
 #include "testdb.h"
 
 #include <QAction>
@@ -43,16 +44,6 @@ void office()
                       {{QStringLiteral("D"), QString::number(d)}});
 }
 
-void login(const QString &user, bool supervisor)
-{
-    LoginFacts &f = LoginFacts::current();
-    f.typedUserName = user;
-    LoginRow row;
-    row.UserName = user;
-    row.PersonName = user;
-    row.ISSarparast = supervisor;
-    f.row = row;
-}
 
 int rowOf(QTableWidget *g, const QString &user)
 {
@@ -78,7 +69,7 @@ private slots:
     {
         TestDb db(TestDb::currentDialect());
         office();
-        login(QStringLiteral("boss"), true);
+        loginAs(QStringLiteral("boss"), true);
         Messages::Script messages;
         TfrmMonthClose form;
         auto *grid = form.findChild<QTableWidget *>(QStringLiteral("gPersons"));
@@ -153,7 +144,7 @@ private slots:
         office();
         Database::run(QStringLiteral("insert into TimeSheetMasters (PersonalCode, Year, Month, ToDate, "
                                      "KarkardHour, KarkardMinute) values ('reza', '1405', '3', '2', 7, 30)"));
-        login(QStringLiteral("boss"), true);
+        loginAs(QStringLiteral("boss"), true);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin/Default Reports")));
         QVERIFY(QFile::copy(QStringLiteral(DORV_SOURCE_DIR "/reports/Default Reports/RepTimeSheet.rtm"),

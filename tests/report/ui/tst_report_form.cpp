@@ -1,6 +1,7 @@
 // The report form offscreen on both stores: the pickers, the filter (the year
 // counts), the two grids and the navigator, and the approval boxes' paths for
 // supervisors and their disabled state for everyone else.
+#include "loginas.h"
 #include "common/ui/application.h"
 #include "common/ui/showformmodal.h"
 #include "dialogs/ui/dbgrid.h"
@@ -22,16 +23,6 @@
 #include <QToolButton>
 
 namespace {
-void login(const QString &typed, bool supervisor)
-{
-    LoginFacts &facts = LoginFacts::current();
-    facts.typedUserName = typed;
-    LoginRow row;
-    row.UserName = trimControl(typed).toLower();
-    row.PersonName = typed;
-    row.ISSarparast = supervisor;
-    facts.row = row;
-}
 
 // A picker runner that confirms the first row whose fields hold the given values.
 ModalRunner pickRow(const QList<QPair<QString, QVariant>> &match, int *listed = nullptr)
@@ -92,7 +83,7 @@ private slots:
     {
         TestDb db(TestDb::currentDialect());
         ReportFixture::office();
-        login(u"ali"_qs, true);
+        loginAs(u"ali"_qs, true);
         Tfrmrep form;
         QCOMPARE(form.objectName(), u"frmrep"_qs);
         QTableView *days = form.findChild<QTableView *>(u"wwDBGrid1"_qs);
@@ -175,7 +166,7 @@ private slots:
     {
         TestDb db(TestDb::currentDialect());
         ReportFixture::office();
-        login(u"Ali "_qs, true); // recorded as typed
+        loginAs(u"Ali "_qs, true); // recorded as typed
         Tfrmrep form;
         auto *sup = form.findChild<QCheckBox *>(u"cbSarparast"_qs);
         auto *mgr = form.findChild<QCheckBox *>(u"cbModir"_qs);
@@ -249,7 +240,7 @@ private slots:
     {
         TestDb db(Dialect::SQLite);
         ReportFixture::office();
-        login(u"boss"_qs, true);
+        loginAs(u"boss"_qs, true);
         Tfrmrep form;
         pickPerson(form, u"ali"_qs);
         pickMonth(form, 1405, 7);
@@ -269,7 +260,7 @@ private slots:
         ReportFixture::office();
         Database::run(u"insert into TaeedTimSheet (Year, Month, PersonCode, TaeedKonnade1, TaeedKonnade2) "
                       "values (1405, 7, 'reza', 'ali', 'chief')"_qs);
-        login(u"reza"_qs, false);
+        loginAs(u"reza"_qs, false);
         Tfrmrep form;
         auto *sup = form.findChild<QCheckBox *>(u"cbSarparast"_qs);
         auto *mgr = form.findChild<QCheckBox *>(u"cbModir"_qs);
@@ -296,7 +287,7 @@ private slots:
     {
         TestDb db(TestDb::currentDialect());
         ReportFixture::office();
-        login(u"reza"_qs, false);
+        loginAs(u"reza"_qs, false);
         Tfrmrep form;
         QVERIFY(!form.findChild<QAction *>(u"acselectPrsn"_qs)->isEnabled());
         QVERIFY(!form.findChild<QAction *>(u"acdesighn"_qs)->isEnabled());
@@ -310,7 +301,7 @@ private slots:
         const QString totals = form.findChild<QLabel *>(u"lTotals"_qs)->text();
         QVERIFY2(totals.contains(u"ساعت کارکرد: 6:15"_qs), qPrintable(totals));
 
-        login(u"ali"_qs, true);
+        loginAs(u"ali"_qs, true);
         Tfrmrep boss;
         QVERIFY(boss.findChild<QAction *>(u"acdesighn"_qs)->isEnabled());
         boss.showMonth(u"ali"_qs, u"1405"_qs, u"7"_qs);
@@ -324,7 +315,7 @@ private slots:
     {
         TestDb db(Dialect::SQLite);
         ReportFixture::office();
-        login(u"ali"_qs, true);
+        loginAs(u"ali"_qs, true);
         Tfrmrep form;
         pickPerson(form, u"ali"_qs);
         pickMonth(form, 1405, 7);

@@ -3,24 +3,12 @@
 #include "common/ui/application.h"
 #include "common/ui/showformmodal.h"
 #include "shell/ui/fmenu.h"
+#include "loginas.h"
 #include "testdb.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QTest>
-
-namespace {
-void login(const QString &typed, bool supervisor)
-{
-    LoginFacts &facts = LoginFacts::current();
-    facts.typedUserName = typed;
-    LoginRow row;
-    row.UserName = trimControl(typed).toLower();
-    row.PersonName = typed;
-    row.ISSarparast = supervisor;
-    facts.row = row;
-}
-} // namespace
 
 class TestMenuItems : public QObject {
     Q_OBJECT
@@ -30,7 +18,7 @@ private slots:
     void menuOpensTheReport()
     {
         TestDb db(Dialect::SQLite);
-        login(u"ali"_qs, false);
+        loginAs(u"ali"_qs, false);
         TfrmMainMenu menu;
         QString opened;
         {
